@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
             writeFile();
             file.Open();
         },
-        [&] { checked = CheckStakes(file, draws, config, nullptr, nullptr).Checked; });
+        [&] { checked = CheckStakes(file, draws, config, nullptr, nullptr, nullptr, dir).Checked; });
     if (checked != static_cast<std::int64_t>(stakes)) Fail("not every stake was checked");
     // The file now holds checked stakes: the ratings are rebuilt from it.
     std::size_t rows = 0;

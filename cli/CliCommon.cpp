@@ -32,6 +32,7 @@ void LockDataFolder(Context& ctx) {
         throw CliFailure{kExitDataError, TerminalText(e.what())};
     }
     if (ws.LockFolder(ctx.LockWait)) return;
+    if (ws.RecoveryFailed()) throw CliFailure{kExitDataError, ""};
     std::string message = texts::kExclusiveAccess.Str();
     if (ws.Lock().LastError() != EWOULDBLOCK)
         message += "\r\r" + ctx.Files.Stakes().string() + ": " + SystemErrorText(ws.Lock().LastError());
@@ -79,7 +80,12 @@ void ChangeArchive(Context& ctx, const std::function<void(TDrawsArray&)>& edit) 
     if (!ctx.Workspace().Archive().Change(edit)) throw CliFailure{kExitDataError, ""};
 }
 
+void FinishInterruptedChange(Context& ctx) {
+    if (ctx.Workspace().ChangeInterrupted()) LockDataFolder(ctx);
+}
+
 void OpenStakesForReading(Context& ctx, TStakesFile& file) {
+    FinishInterruptedChange(ctx);
     try {
         for (const std::string& w : file.OpenForReading()) ctx.io.Err << TerminalText(w) << '\n';
     } catch (const ECorvelError& e) {
@@ -125,6 +131,9 @@ app::StakesService& OpenStakesForChange(Context& ctx) {
     ws.OpenSettingsAndRegistry();
     if (!ws.Stakes().Open()) throw CliFailure{kExitDataError, ""};
     LoadArchive(ctx, false);
+    // The archive's loading checked the stakes that waited for their draws;
+    // a command must not go on over a pass that failed.
+    if (ws.Stakes().LastCheckFailed()) throw CliFailure{kExitDataError, ""};
     return ws.Stakes();
 }
 

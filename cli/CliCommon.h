@@ -106,6 +106,10 @@ void LoadArchiveForChange(Context& ctx);
 // the old file whole and ends the command with kExitDataError.
 void ChangeArchive(Context& ctx, const std::function<void(TDrawsArray&)>& edit);
 
+// A command that only reads the data files still takes the lock when a
+// change was interrupted, so that the files are put right before it reads.
+void FinishInterruptedChange(Context& ctx);
+
 // The stakes file as it is, for reading only (no lock: nothing is written);
 // its warnings go to stderr, a file that cannot be read ends the command.
 void OpenStakesForReading(Context& ctx, TStakesFile& file);

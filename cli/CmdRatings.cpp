@@ -19,10 +19,12 @@ namespace corvel::cli {
 namespace {
 
 TRatingsTable ReadRatings(Context& ctx) {
+    FinishInterruptedChange(ctx);
     TRatingsTable table;
     const std::filesystem::path file = ctx.Files.Ratings();
     try {
-        if (std::filesystem::exists(file)) table.Load(file);
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec) || std::filesystem::is_symlink(file, ec)) table.Load(file);
     } catch (const ECorvelError& e) {
         throw CliFailure{kExitDataError, TerminalText(ErrorReport(texts::kRatingsReadError, e.what()))};
     }

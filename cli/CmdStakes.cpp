@@ -152,9 +152,10 @@ class StakesCommand : public Command {
             return result.Errors.empty() ? kExitOk : kExitDataError;
         }
         if (check_->parsed()) {
-            const std::int64_t checked = OpenStakesForChange(ctx).Check();
-            if (checked < 0) return kExitDataError;
-            ctx.io.Out << Format(texts::kCliStakesChecked, {checked}) << '\n';
+            // Opening the folder checks the stakes whose draws are in; they count too.
+            app::StakesService& stakes = OpenStakesForChange(ctx);
+            if (stakes.Check() < 0) return kExitDataError;
+            ctx.io.Out << Format(texts::kCliStakesChecked, {stakes.CheckedSinceOpen()}) << '\n';
             return kExitOk;
         }
         return kExitUsage;

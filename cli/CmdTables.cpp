@@ -19,9 +19,11 @@ namespace corvel::cli {
 namespace {
 
 std::vector<TTableRec> ReadTables(Context& ctx) {
+    FinishInterruptedChange(ctx);
     const std::filesystem::path file = ctx.Files.Tables();
     try {
-        if (std::filesystem::exists(file) || std::filesystem::is_symlink(file)) return ReadTablesFile(file);
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec) || std::filesystem::is_symlink(file, ec)) return ReadTablesFile(file);
     } catch (const ECorvelError& e) {
         throw CliFailure{kExitDataError, TerminalText(ErrorReport(texts::kTablesReadError, e.what()))};
     }

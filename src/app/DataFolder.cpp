@@ -70,9 +70,12 @@ std::filesystem::path DataFiles::SystemsFolder() const { return Folder / "System
 std::string KeepUnreadableFileAside(const std::filesystem::path& file, std::string_view setAside) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return {};
-    const std::filesystem::path aside(file.string() + ".bak");
+    // A new numbered name: a backup kept earlier is never written over.
+    const std::filesystem::path aside = NextBackupPath(file);
     std::filesystem::rename(file, aside, ec);
-    return ec ? Format(texts::kDataFileNotSetAside, {SystemErrorText(ec.value())}) : Format(setAside, {aside.string()});
+    if (ec) return Format(texts::kDataFileNotSetAside, {SystemErrorText(ec.value())});
+    PruneBackups(file);
+    return Format(setAside, {aside.string()});
 }
 
 }  // namespace corvel::app

@@ -8,6 +8,7 @@
 #include "model/Errors.h"
 #include "model/FileIo.h"
 #include "model/Format.h"
+#include "stakes/DataChange.h"
 
 namespace corvel::app {
 
@@ -121,16 +122,33 @@ std::optional<TGraph> RatingsService::MatchCountsGraph(const std::vector<std::si
     return graph;
 }
 
-void RatingsService::AddCheckedStake(const TStakeRec& rec) {
+void RatingsService::BeginPass() {
     Load();
-    if (!table_.Add(rec)) ++unrated_;
-    added_ = true;
+    pass_ = table_;
+    unrated_ = 0;
 }
 
-void RatingsService::PassEnded() {
-    if (!added_) return;
-    added_ = false;
-    SortAndSave({}, {});
+void RatingsService::AddCheckedStake(const TStakeRec& rec) {
+    if (!pass_) BeginPass();
+    if (!pass_->Add(rec)) ++unrated_;
+}
+
+void RatingsService::StageCheckedStakes(TDataChange& change) {
+    if (!pass_) return;
+    pass_->Sort(SortColumn, Descending);
+    try {
+        change.Stage(files_.Ratings(), pass_->FileBytes());
+    } catch (const std::exception& e) {
+        throw ECorvelError(ErrorReport(texts::kRatingsWriteError, e.what()));
+    }
+}
+
+void RatingsService::EndPass(bool committed) {
+    std::optional<TRatingsTable> pass = std::move(pass_);
+    pass_.reset();
+    if (!committed || !pass) return;
+    table_ = std::move(*pass);
+    changes_.Notify(EChange::Ratings);
     if (unrated_ > 0) hooks_.Warning(Format(texts::kRatingsUnrated, {unrated_}));
     unrated_ = 0;
 }

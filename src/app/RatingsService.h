@@ -51,8 +51,10 @@ class RatingsService : public TCheckedStakeSink {
                                       TStakeGraphValue value) const;
     std::optional<TGraph> MatchCountsGraph(const std::vector<std::size_t>& rows) const;
 
+    void BeginPass() override;
     void AddCheckedStake(const TStakeRec& rec) override;
-    void PassEnded() override;
+    void StageCheckedStakes(TDataChange& change) override;
+    void EndPass(bool committed) override;
 
   private:
     bool SortAndSave(std::string_view status, std::string_view failure);
@@ -62,8 +64,9 @@ class RatingsService : public TCheckedStakeSink {
     UiHooks& hooks_;
     ChangeNotifier& changes_;
     TRatingsTable table_;
+    // The table with a checking pass's stakes, until the pass is committed.
+    std::optional<TRatingsTable> pass_;
     bool loaded_ = false;
-    bool added_ = false;
     std::int64_t unrated_ = 0;
 };
 

@@ -28,6 +28,7 @@ bool StakesService::Open() {
     std::vector<std::string> warnings;
     const bool ok =
         RunOperation(hooks_, {texts::kStakesLoading, texts::kStakesReadError}, [&] { warnings = file_.Open(); });
+    checkedSinceOpen_ = 0;
     for (const std::string& w : warnings) hooks_.Warning(w);
     changes_.Notify(EChange::Stakes);
     return ok;
@@ -56,26 +57,83 @@ bool StakesService::Changing(std::string_view status, std::string_view failure, 
 
 bool StakesService::Add(const TStakeRec& rec, int draws) { return Add(std::span(&rec, 1), draws); }
 
-bool StakesService::Add(std::span<const TStakeRec> recs, int draws) { return Append(recs, draws) && Check() >= 0; }
+bool StakesService::Add(std::span<const TStakeRec> recs, int draws) {
+    return Transact(
+        recs.size() > 1 ? std::string_view(texts::kStakesCreating) : std::string_view(texts::kStakeCreating),
+        texts::kStakeAppendError,
+        [&](TStakesFile& file, TDataChange&) {
+            file.Append(recs, draws);
+            return true;
+        },
+        true);
+}
 
 bool StakesService::Append(std::span<const TStakeRec> recs, int draws) {
-    return Changing(
+    return Transact(
         recs.size() > 1 ? std::string_view(texts::kStakesCreating) : std::string_view(texts::kStakeCreating),
-        texts::kStakeAppendError, [&] { file_.Append(recs, draws); });
+        texts::kStakeAppendError,
+        [&](TStakesFile& file, TDataChange&) {
+            file.Append(recs, draws);
+            return true;
+        },
+        false);
 }
 
 bool StakesService::AddGenerated(std::int64_t count, const std::function<TStakeRec(std::int64_t)>& make, int draws,
                                  bool check) {
-    bool completed = false;
-    const bool ok = Changing(texts::kStakesCreating, texts::kStakeAppendError, [&] {
-        completed = file_.AppendGenerated(count, make, draws, [&](std::int64_t done) {
-            hooks_.ShowStatus(Format(texts::kStakesCreatingProgress,
-                                     {100.0 * static_cast<double>(done) / static_cast<double>(count)}));
-            hooks_.ProcessEvents();
-            return !hooks_.StopRequested();
-        });
+    return Transact(
+        texts::kStakesCreating, texts::kStakeAppendError,
+        [&](TStakesFile& file, TDataChange&) {
+            return file.AppendGenerated(count, make, draws, [&](std::int64_t done) {
+                hooks_.ShowStatus(Format(texts::kStakesCreatingProgress,
+                                         {100.0 * static_cast<double>(done) / static_cast<double>(count)}));
+                hooks_.ProcessEvents();
+                return !hooks_.StopRequested();
+            });
+        },
+        check);
+}
+
+void StakesService::ShowCheckProgress(double percent) {
+    hooks_.ShowStatus(Format(texts::kStakesCheckingProgress, {percent}));
+    hooks_.ProcessEvents();
+}
+
+void StakesService::ReportCheck(const TStakeCheckResult& result, const TStakeLog& log) {
+    if (!log.FirstError().empty()) hooks_.Error(log.FirstError());
+    if (result.Damaged > 0) hooks_.Warning(Format(texts::kStakesCheckedWithDamage, {result.Checked, result.Damaged}));
+}
+
+bool StakesService::Transact(std::string_view status, std::string_view failure, const TChangeWork& work, bool check) {
+    TStakeCheckResult checked;
+    const TStakeLog log(files_.Folder);
+    bool committed = false;
+    const bool ok = RunOperation(hooks_, {status, failure}, [&] {
+        if (!file_.IsOpen()) throw ECorvelError(texts::kStakesNotOpen);
+        TDataChange change(files_.Folder, file_);
+        change.BeginAppend();
+        if (!work(file_, change)) return false;
+        if (check) {
+            hooks_.ShowStatus(texts::kStakesChecking);
+            try {
+                checked = CheckStakes(file_, archive_.Draws(), statistics_.Registry().Settings.Config,
+                                      LogEnabled ? &log : nullptr, sink_, &change, files_.Folder,
+                                      [&](double percent) { ShowCheckProgress(percent); });
+            } catch (const std::exception& e) {
+                throw ECorvelError(ErrorReport(texts::kStakesCheckError, e.what()));
+            }
+        }
+        change.Commit();
+        committed = true;
+        return true;
     });
-    return ok && completed && (!check || Check() >= 0);
+    if (committed && check) {
+        checkedSinceOpen_ += checked.Checked;
+        lastCheckFailed_ = false;
+        ReportCheck(checked, log);
+    }
+    changes_.Notify(EChange::Stakes);
+    return ok && committed;
 }
 
 bool StakesService::DeleteRange(std::int64_t first, std::int64_t last) {
@@ -109,17 +167,14 @@ std::int64_t StakesService::Check(std::int64_t first) {
     const bool ok = RunOperation(hooks_, {texts::kStakesChecking, texts::kStakesCheckError}, [&] {
         result = CheckStakes(
             file_, archive_.Draws(), statistics_.Registry().Settings.Config, LogEnabled ? &log : nullptr, sink_,
-            [&](double percent) {
-                hooks_.ShowStatus(Format(texts::kStakesCheckingProgress, {percent}));
-                hooks_.ProcessEvents();
-            },
-            first);
+            nullptr, files_.Folder, [&](double percent) { ShowCheckProgress(percent); }, first);
     });
-    if (sink_) sink_->PassEnded();
-    if (!result.LogError.empty()) hooks_.Error(result.LogError);
-    if (result.Damaged > 0) hooks_.Warning(Format(texts::kStakesCheckedWithDamage, {result.Checked, result.Damaged}));
+    lastCheckFailed_ = !ok;
+    if (!ok) return -1;
+    checkedSinceOpen_ += result.Checked;
+    ReportCheck(result, log);
     if (result.Checked > 0) changes_.Notify(EChange::Stakes);
-    return ok ? result.Checked : -1;
+    return result.Checked;
 }
 
 }  // namespace corvel::app

@@ -11,6 +11,7 @@
 #include "app/StatisticsService.h"
 #include "app/UiHooks.h"
 #include "model/GraphSeries.h"
+#include "stakes/DataChange.h"
 #include "stakes/StakeCheck.h"
 #include "stakes/StakeSummary.h"
 #include "stakes/StakesFile.h"
@@ -65,6 +66,19 @@ class StakesService {
     // `first`: only the records from that one on (those appended since the
     // last pass, while the archive stayed as it was).
     std::int64_t Check(std::int64_t first = 0);
+    // The stakes checked since the file was opened (start-up's pass included).
+    std::int64_t CheckedSinceOpen() const { return checkedSinceOpen_; }
+    // Whether the last checking pass failed (reported when it did).
+    bool LastCheckFailed() const { return lastCheckFailed_; }
+
+    // One all-or-nothing change of the data folder around the stakes file:
+    // work() appends to the file and may stage other files in the change;
+    // then, with `check`, every stake is checked within the same change,
+    // and the change is committed. Any error, a stop request or work()
+    // answering false gives the whole change up (reported under `failure`,
+    // a stop not). True once committed.
+    using TChangeWork = std::function<bool(TStakesFile& file, TDataChange& change)>;
+    bool Transact(std::string_view status, std::string_view failure, const TChangeWork& work, bool check);
     // What the stakes have cost, won and may still win, with the current prizes.
     TStakesSummary Summary() const;
     // The profit per draw graph; nothing after an error (reported).
@@ -72,6 +86,9 @@ class StakesService {
 
   private:
     bool Changing(std::string_view status, std::string_view failure, const std::function<void()>& change);
+    // Progress of a checking pass in the status text.
+    void ShowCheckProgress(double percent);
+    void ReportCheck(const TStakeCheckResult& result, const TStakeLog& log);
 
     const DataFiles& files_;
     UiHooks& hooks_;
@@ -81,6 +98,8 @@ class StakesService {
     TStakesFile file_;
     TCheckedStakeSink* sink_ = nullptr;
     int subscription_ = 0;
+    std::int64_t checkedSinceOpen_ = 0;
+    bool lastCheckFailed_ = false;
 };
 
 }  // namespace corvel::app

@@ -128,17 +128,35 @@ std::optional<TTableStake> TablesService::NextStake(std::size_t row) const {
     return made;
 }
 
+void TablesService::StageRows(TDataChange& change, const std::vector<TTableRec>& next) {
+    try {
+        change.Stage(files_.Tables(), EncodeTablesFile(next));
+    } catch (const std::exception& e) {
+        throw ECorvelError(ErrorReport(texts::kTablesWriteError, e.what()));
+    }
+    change.AfterCommit([this, &next] {
+        rows_ = next;
+        changes_.Notify(EChange::Tables);
+    });
+}
+
 bool TablesService::AddStake(const TTableStake& made, const TStakeRec& stake, int draws) {
     if (!Ready()) return false;
     if (made.Row >= rows_.size()) {
         hooks_.Error(Format(texts::kDrawIndexNotFound, {static_cast<std::int64_t>(made.Row)}));
         return false;
     }
-    if (!stakes_.Append(std::span(&stake, 1), draws)) return false;
+    // The stake, the advanced regular and the check of the stakes go in together.
     std::vector<TTableRec> next = rows_;
     next[made.Row] = made.Advanced;
-    const bool stored = Store(std::move(next), {});
-    return stakes_.Check() >= 0 && stored;
+    return stakes_.Transact(
+        texts::kStakeCreating, texts::kStakeAppendError,
+        [&](TStakesFile& file, TDataChange& change) {
+            file.Append(std::span(&stake, 1), draws);
+            StageRows(change, next);
+            return true;
+        },
+        true);
 }
 
 bool TablesService::MakeStake(std::size_t row, int draws) {
@@ -165,40 +183,31 @@ bool TablesService::Test(std::vector<std::size_t> rows, int count) {
         hooks_.Error(Format(texts::kScriptTestCountRange, {std::max(size - 1, 0)}));
         return false;
     }
-    BusyGuard busy(hooks_);
     // The offsets are given to the stakes directly: the analysed window never
     // moves, so nothing is recomputed while the test runs and nothing is left
-    // to restore after it.
+    // to restore after it. The stakes of every offset, the advanced regulars
+    // and the check go in as one change; a stop request gives it all up.
     std::vector<TTableRec> next = rows_;
-    bool appended = true;
-    bool stopped = false;
-    bool advanced = false;
-    for (int o = count; o >= 1; --o) {
-        hooks_.ShowStatus(Format(texts::kTablesStakingProgress, {count - o + 1, count}));
-        hooks_.ProcessEvents();
-        if (hooks_.StopRequested()) {
-            stopped = true;
-            break;
-        }
-        std::vector<TTableRec> step = next;
-        std::vector<TStakeRec> stakes;
-        const bool made = RunOperation(hooks_, {texts::kTablesStaking, texts::kStakeAppendError}, [&] {
-            for (std::size_t row : rows) {
-                NextTableCombination(step[row], archive_.Draws(), o);
-                stakes.push_back(StakeOf(step[row], o));
+    const bool ok = stakes_.Transact(
+        texts::kTablesStaking, texts::kStakeAppendError,
+        [&](TStakesFile& file, TDataChange& change) {
+            for (int o = count; o >= 1; --o) {
+                hooks_.ShowStatus(Format(texts::kTablesStakingProgress, {count - o + 1, count}));
+                hooks_.ProcessEvents();
+                if (hooks_.StopRequested()) return false;
+                std::vector<TStakeRec> stakes;
+                for (std::size_t row : rows) {
+                    NextTableCombination(next[row], archive_.Draws(), o);
+                    stakes.push_back(StakeOf(next[row], o));
+                }
+                file.Append(stakes, 1);
             }
-        });
-        if (!made || !stakes_.Append(stakes, 1)) {
-            appended = false;
-            break;
-        }
-        next = std::move(step);
-        advanced = true;
-    }
+            StageRows(change, next);
+            return true;
+        },
+        true);
     hooks_.ShowStatus("");
-    const bool stored = !advanced || Store(std::move(next), {});
-    const bool checked = !appended || !advanced || stakes_.Check() >= 0;
-    return appended && !stopped && stored && checked;
+    return ok;
 }
 
 }  // namespace corvel::app

@@ -60,19 +60,18 @@ class TablesService {
     // as the profit. Nothing after an error (reported); the list is unchanged.
     std::optional<TTableStake> NextStake(std::size_t row) const;
     // Adds the stake (as the stake dialog may have changed it) for `draws`
-    // draws; once it is in the file, the advanced regular is stored and
-    // saved, then the stakes are checked.
+    // draws, stores the advanced regular and checks the stakes, as one
+    // change of the data folder: all of it or nothing.
     bool AddStake(const TTableStake& made, const TStakeRec& stake, int draws);
     // Both in one, the stake as the regular makes it.
     bool MakeStake(std::size_t row, int draws);
 
     // Stakes the rows over the last `count` draws (1..archive size - 1) as if
     // each were the next one: for the offsets count..1, one stake per row in
-    // list order, each regular advanced with the offset it stakes. The first
-    // failed append or a stop request ends it; the regulars keep what the
-    // stakes made advanced them by and are saved, and the stakes are checked
-    // once unless an append failed. The analysed window is left alone. True
-    // when every offset was staked.
+    // list order, each regular advanced with the offset it stakes; then the
+    // stakes are checked. The stakes, the advanced regulars and the check are
+    // one change: an error or a stop request leaves every file as it was.
+    // The analysed window is left alone. True when the change was made.
     bool Test(std::vector<std::size_t> rows, int count);
 
   private:
@@ -82,6 +81,9 @@ class TablesService {
     bool Ready();
     // The list replaced by `next` once it is written; false after an error.
     bool Store(std::vector<TTableRec> next, std::string_view status);
+    // Stages the regulars' file in a change; `next` becomes the list once
+    // the change is committed (it must live until then).
+    void StageRows(TDataChange& change, const std::vector<TTableRec>& next);
 
     const DataFiles& files_;
     UiHooks& hooks_;

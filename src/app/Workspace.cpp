@@ -5,6 +5,7 @@
 #include "app/UserOperation.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
+#include "stakes/DataChange.h"
 
 namespace corvel::app {
 
@@ -40,12 +41,30 @@ void Workspace::OpenData() {
 }
 
 bool Workspace::LockFolder(std::chrono::milliseconds wait) {
-    return lock_.Held() || lock_.Acquire(files_.Stakes(), wait);
+    if (lock_.Held()) return true;
+    if (!lock_.Acquire(files_.Stakes(), wait)) return false;
+    // A change that a crash interrupted is finished or taken back before
+    // anything reads the files it touched.
+    recoveryFailed_ = false;
+    std::vector<std::string> notes;
+    const bool recovered = RunOperation(hooks_, {.Failure = texts::kStartupError},
+                                        [&] { notes = RecoverDataChange(files_.Folder, files_.Stakes()); });
+    for (const std::string& note : notes) hooks_.Warning(note);
+    if (recovered) return true;
+    recoveryFailed_ = true;
+    lock_.Release();
+    return false;
+}
+
+bool Workspace::ChangeInterrupted() const {
+    std::error_code ec;
+    return std::filesystem::exists(DataChangeJournal(files_.Folder), ec);
 }
 
 Workspace::StartResult Workspace::Start(const StartupSwitches& switches, const std::function<void()>& dataLoaded) {
     if (!LockFolder()) {
-        hooks_.Error(ErrorReport(texts::kExclusiveAccess, texts::kProgramWillClose));
+        // A folder whose interrupted change could not be put right was reported already.
+        if (!recoveryFailed_) hooks_.Error(ErrorReport(texts::kExclusiveAccess, texts::kProgramWillClose));
         return StartResult::Refused;
     }
     // The stakes file is opened before the archive, so the draws loaded next

@@ -65,9 +65,16 @@ class Workspace {
     void OpenData();
 
     // The per-folder lock, waiting up to `wait` while another process holds
-    // it. False when it cannot be taken.
+    // it; once taken, a change of the data files that a crash interrupted is
+    // finished or taken back (said in a warning). False when the lock cannot
+    // be taken, or when the interrupted change could not be put right
+    // (reported; RecoveryFailed, and the lock is let go).
     bool LockFolder(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
     const FolderLock& Lock() const { return lock_; }
+    bool RecoveryFailed() const { return recoveryFailed_; }
+    // Whether the folder holds the journal of an interrupted change, which
+    // only the holder of the lock may put right.
+    bool ChangeInterrupted() const;
 
     enum class StartResult {
         Running,   // the data are loaded, the program goes on
@@ -86,6 +93,7 @@ class Workspace {
     UiHooks& hooks_;
     ChangeNotifier changes_;
     FolderLock lock_;
+    bool recoveryFailed_ = false;
     ArchiveService archive_;
     StatisticsService statistics_;
     SettingsService settings_;

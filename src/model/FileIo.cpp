@@ -6,7 +6,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -279,6 +281,52 @@ void WriteFileAtomically(const std::filesystem::path& linkOrPath, std::string_vi
     TAtomicFileWriter writer(linkOrPath, newFileMode);
     writer.Write(bytes);
     writer.Commit();
+}
+
+namespace {
+
+// The numbers of the file's numbered backups, ascending.
+std::vector<std::uint64_t> BackupNumbers(const std::filesystem::path& file) {
+    std::filesystem::path dir = file.parent_path();
+    if (dir.empty()) dir = ".";
+    const std::string prefix = file.filename().string() + ".";
+    constexpr std::string_view kSuffix = ".bak";
+    std::vector<std::uint64_t> numbers;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + kSuffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        numbers.push_back(std::stoull(digits));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::filesystem::path NumberedBackup(const std::filesystem::path& file, std::uint64_t number) {
+    return std::filesystem::path(file.string() + "." + std::to_string(number) + ".bak");
+}
+
+}  // namespace
+
+std::filesystem::path NextBackupPath(const std::filesystem::path& file) {
+    const std::vector<std::uint64_t> numbers = BackupNumbers(file);
+    return NumberedBackup(file, numbers.empty() ? 1 : numbers.back() + 1);
+}
+
+void PruneBackups(const std::filesystem::path& file, std::size_t keep) {
+    const std::vector<std::uint64_t> numbers = BackupNumbers(file);
+    for (std::size_t i = 0; i + keep < numbers.size(); ++i) {
+        const std::filesystem::path old = NumberedBackup(file, numbers[i]);
+        struct stat st {};
+        // Only a plain file of that name is a backup of ours.
+        if (::lstat(old.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(old.c_str());
+    }
 }
 
 void RequireFreeSpace(const std::filesystem::path& path, std::uint64_t bytes) {

@@ -86,6 +86,14 @@ class TAtomicFileWriter {
 // and nothing that is not a regular file, is touched.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& path);
 
+// Backups of a data file are numbered, "<name>.1.bak", "<name>.2.bak", ...:
+// a new one never replaces an older one. The path for the next backup (one
+// past the highest number there), and removing the oldest numbered backups
+// so that `keep` stay. Nothing else is touched.
+inline constexpr std::size_t kKeptBackups = 5;
+std::filesystem::path NextBackupPath(const std::filesystem::path& file);
+void PruneBackups(const std::filesystem::path& file, std::size_t keep = kKeptBackups);
+
 // Refuses (EFileError, with both sizes) a write of `bytes` more than the disk
 // that holds `path` has free for this user; when the free space cannot be
 // asked, the write is left to fail on its own.

@@ -8,7 +8,6 @@
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/GameConstants.h"
-#include "model/LittleEndian.h"
 #include "ratings/CommentKey.h"
 #include "ratings/RatingsTable.h"
 #include "stakes/StakesFile.h"
@@ -17,7 +16,6 @@ namespace corvel {
 namespace {
 
 constexpr std::uint32_t kGreen = 0x008000, kBlue = 0x0000FF, kRed = 0xFF0000, kGrey = 0x808080;
-constexpr std::size_t kBlock = 1024;  // records read at once
 constexpr int kRecentDraws = 100;
 
 double MoneyUnits(std::int64_t raw) { return static_cast<double>(raw) / TMoney::kScale; }
@@ -31,37 +29,25 @@ TGraphSeries Series(std::string name, std::uint32_t colour, bool markers, bool m
     return s;
 }
 
-// Calls visit(record bytes) for records first .. Count() - 1, a block at a time.
+// Calls visit(the record's fields) for records first .. Count() - 1, a chunk at a time.
 template <class Visit>
 void ForEachRecord(const TStakesFile& file, std::int64_t first, Visit visit) {
-    std::vector<std::uint8_t> block(kBlock * TStakeRec::kFileSize);
-    const std::int64_t count = file.Count();
-    for (std::int64_t at = first; at < count;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(count - at, kBlock));
-        file.ReadRecordBytes(at, n, block.data());
-        for (std::size_t i = 0; i < n; ++i) visit(block.data() + i * TStakeRec::kFileSize);
-        at += static_cast<std::int64_t>(n);
-    }
+    file.ForEachChunk(first, file.Count(), [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) visit(TStakeBytes(bytes + i * TStakeRec::kFileSize));
+    });
 }
-
-// Fields of a stake record as the file lays it out.
-std::int32_t DrawOf(const std::uint8_t* rec) { return le::LoadI32(rec + 4); }
-bool CheckedOf(const std::uint8_t* rec) { return rec[8] != 0; }
-std::int32_t HitsOf(const std::uint8_t* rec) { return le::LoadI32(rec + 36); }
-std::int64_t ProfitOf(const std::uint8_t* rec) { return le::LoadI64(rec + 48); }
-const std::uint8_t* CommentOf(const std::uint8_t* rec) { return rec + 56; }
 
 }  // namespace
 
 TGraph DrawProfitsGraph(const TStakesFile& file) {
     std::vector<std::pair<std::int32_t, std::int64_t>> draws;  // in the order of first appearance
     std::unordered_map<std::int32_t, std::size_t> at;
-    ForEachRecord(file, 0, [&](const std::uint8_t* rec) {
-        const std::int32_t draw = DrawOf(rec);
+    ForEachRecord(file, 0, [&](TStakeBytes rec) {
+        const std::int32_t draw = rec.Draw();
         if (draw <= 0) return;  // a separator
         auto [it, fresh] = at.try_emplace(draw, draws.size());
         if (fresh) draws.emplace_back(draw, 0);
-        draws[it->second].second += ProfitOf(rec);
+        draws[it->second].second += rec.Profit();
     });
     if (draws.empty()) throw ECorvelError(texts::kGraphNeedsDraws);
 
@@ -101,10 +87,10 @@ TGraph StakesOfRowsGraph(const TStakesFile& file, std::span<const TRatingRec> ro
         (value == TStakeGraphValue::Hits ? texts::kGraphStakeHitsCaption : texts::kGraphStakeProfitsCaption).Str();
     std::vector<std::size_t> seriesOf(rows.size(), SIZE_MAX);
     std::uint8_t key[256];
-    ForEachRecord(file, recent.Start, [&](const std::uint8_t* rec) {
-        const std::int32_t hits = HitsOf(rec);
-        if (DrawOf(rec) <= 0 || !CheckedOf(rec) || hits < 0 || hits > kNumbersPerDraw) return;
-        const std::uint8_t* comment = CommentOf(rec);
+    ForEachRecord(file, recent.Start, [&](TStakeBytes rec) {
+        const std::int32_t hits = rec.HitsCount();
+        if (rec.Draw() <= 0 || !rec.Checked() || hits < 0 || hits > kNumbersPerDraw) return;
+        const std::uint8_t* comment = rec.Comment();
         FoldCommentBytes(comment + 1, comment[0], key);
         const std::uint32_t row = keys.Find(key, comment[0], TCommentIndex::Hash(key, comment[0]));
         if (row == TCommentIndex::kNone) return;
@@ -112,8 +98,8 @@ TGraph StakesOfRowsGraph(const TStakesFile& file, std::span<const TRatingRec> ro
             seriesOf[row] = graph.Series.size();
             graph.Series.push_back(Series(rows[row].Comment(), 0, true, true));
         }
-        const double y = value == TStakeGraphValue::Hits ? hits : MoneyUnits(ProfitOf(rec));
-        graph.Series[seriesOf[row]].Points.push_back({static_cast<double>(DrawOf(rec)), y});
+        const double y = value == TStakeGraphValue::Hits ? hits : MoneyUnits(rec.Profit());
+        graph.Series[seriesOf[row]].Points.push_back({static_cast<double>(rec.Draw()), y});
     });
     return graph;
 }

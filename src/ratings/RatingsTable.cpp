@@ -9,7 +9,6 @@
 #include "model/Errors.h"
 #include "model/FileIo.h"
 #include "model/Format.h"
-#include "model/LittleEndian.h"
 #include "model/TextUtil.h"
 #include "scenarios/ScriptItem.h"
 #include "stakes/StakeSummary.h"
@@ -78,46 +77,38 @@ std::int64_t TRatingsTable::Rebuild(const TStakesFile& file) {
     Clear();
     std::int64_t unrated = 0;
     const std::int64_t count = file.Count();
-    // Only the fields a rating needs are read from each record: Draw at 4,
-    // Checked at 8, the match count at 36, Profit at 48, the comment at 56.
-    // A block is read at once and then gone through three times: the
-    // comments are hashed and the slots of their lookups fetched, then looked
-    // up and their rows fetched, then added; so the lookups and the additions
+    // Only the fields a rating needs are read from each record. A chunk is
+    // read at once and then gone through three times: the comments are
+    // hashed and the slots of their lookups fetched, then looked up and
+    // their rows fetched, then added; so the lookups and the additions
     // rarely wait for the memory.
-    constexpr std::size_t kChunk = 1024;
-    std::vector<std::uint8_t> chunk(kChunk * TStakeRec::kFileSize);
-    std::vector<std::uint64_t> hashes(kChunk);
-    std::vector<std::uint32_t> rows(kChunk);
-    auto rated = [](const std::uint8_t* rec) {
-        const std::int32_t hits = le::LoadI32(rec + 36);
-        return le::LoadI32(rec + 4) >= 0 && rec[8] != 0 && hits >= 0 && hits <= 6;
+    std::vector<std::uint64_t> hashes(TStakesFile::kChunkRecords);
+    std::vector<std::uint32_t> rows(TStakesFile::kChunkRecords);
+    auto rated = [](TStakeBytes rec) {
+        const std::int32_t hits = rec.HitsCount();
+        return rec.Draw() >= 0 && rec.Checked() && hits >= 0 && hits <= 6;
     };
-    for (std::int64_t at = 0; at < count;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(count - at, kChunk));
-        file.ReadRecordBytes(at, n, chunk.data());
-        const std::uint8_t* recs = chunk.data();
+    file.ForEachChunk(0, count, [&](std::int64_t, const std::uint8_t* recs, std::size_t n) {
+        auto at = [recs](std::size_t i) { return TStakeBytes(recs + i * TStakeRec::kFileSize); };
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint8_t* rec = recs + i * TStakeRec::kFileSize;
-            if (!rated(rec)) continue;
-            hashes[i] = TCommentIndex::Hash(rec + 57, rec[56]);
+            if (!rated(at(i))) continue;
+            const std::uint8_t* comment = at(i).Comment();
+            hashes[i] = TCommentIndex::Hash(comment + 1, comment[0]);
             spellings_.Prefetch(hashes[i]);
         }
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint8_t* rec = recs + i * TStakeRec::kFileSize;
-            if (!rated(rec)) continue;
-            rows[i] = RowOf(rec + 56, hashes[i]);
+            if (!rated(at(i))) continue;
+            rows[i] = RowOf(at(i).Comment(), hashes[i]);
             if (rows[i] == TCommentIndex::kNone)
                 ++unrated;
             else
                 __builtin_prefetch(&rows_[rows[i]].Profit);
         }
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint8_t* rec = recs + i * TStakeRec::kFileSize;
-            if (!rated(rec) || rows[i] == TCommentIndex::kNone) continue;
-            AddToRow(rows[i], le::LoadI32(rec + 36), TMoney::FromRaw(le::LoadI64(rec + 48)));
+            if (!rated(at(i)) || rows[i] == TCommentIndex::kNone) continue;
+            AddToRow(rows[i], at(i).HitsCount(), TMoney::FromRaw(at(i).Profit()));
         }
-        at += static_cast<std::int64_t>(n);
-    }
+    });
     return unrated;
 }
 
@@ -158,12 +149,14 @@ void TRatingsTable::Load(const std::filesystem::path& path) {
     Reindex();
 }
 
-void TRatingsTable::Save(const std::filesystem::path& path) const {
+std::string TRatingsTable::FileBytes() const {
     std::string bytes(rows_.size() * TRatingRec::kFileSize, '\0');
     for (std::size_t i = 0; i < rows_.size(); ++i)
         EncodeRatingRec(rows_[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * TRatingRec::kFileSize);
-    WriteFileAtomically(path, bytes);
+    return bytes;
 }
+
+void TRatingsTable::Save(const std::filesystem::path& path) const { WriteFileAtomically(path, FileBytes()); }
 
 std::string TRatingsTable::CellText(std::size_t index, int column, TEfficiencyMode mode) const {
     const TRatingRec& r = rows_.at(index);

@@ -55,6 +55,8 @@ class TRatingsTable {
     // is left as it was.
     void Load(const std::filesystem::path& path);
     void Save(const std::filesystem::path& path) const;
+    // The bytes of the file holding the rows in their order.
+    std::string FileBytes() const;
 
     // The text of a cell as the list shows it.
     std::string CellText(std::size_t row, int column, TEfficiencyMode mode) const;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <array>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "i18n/Texts.h"
@@ -13,6 +14,7 @@
 #include "model/FileIo.h"
 #include "model/Format.h"
 #include "model/LittleEndian.h"
+#include "stakes/DataChange.h"
 
 namespace corvel {
 namespace {
@@ -65,6 +67,14 @@ std::string TStakeLog::LineFor(const TStakeRec& rec) const {
                    rec.Sample, JoinNumbers(rec.Result.data(), 6, ";"), rec.Hits.Count, rec.Profit.ToDouble()});
 }
 
+void TStakeLog::WriteQuietly(const TStakeRec& rec) const {
+    try {
+        Write(rec);
+    } catch (const ECorvelError& e) {
+        if (firstError_.empty()) firstError_ = e.what();
+    }
+}
+
 void TStakeLog::Write(const TStakeRec& rec) const {
     const std::filesystem::path file = FileFor(rec.Hits.Count);
     std::error_code ec;
@@ -83,83 +93,177 @@ void TStakeLog::Write(const TStakeRec& rec) const {
         throw EFileError(Format(texts::kFileWriteError, {file.string(), SystemErrorText(ok ? errno : err)}));
 }
 
-TStakeCheckResult CheckStakes(TStakesFile& file, const TDrawsArray& draws, const TConfigData& config,
-                              const TStakeLog* log, TCheckedStakeSink* sink,
-                              const std::function<void(double percent)>& progress, std::int64_t first) {
-    TStakeCheckResult result;
-    // The records are changed where they lie: one sequential pass, no copy of
-    // the file in and out, and only the fields checking sets are written.
-    TStakesFile::TMapping records = file.MapRecords();
-    const std::int64_t count = static_cast<std::int64_t>(records.Count());
-    // The money result of every numbers count (6..8) and match count (0..6).
-    std::array<std::array<std::int64_t, 7>, TStakeNumbers::kCapacity + 1> profit{};
-    for (int k = 6; k <= TStakeNumbers::kCapacity; ++k)
-        for (int m = 0; m <= 6; ++m)
-            profit[static_cast<std::size_t>(k)][static_cast<std::size_t>(m)] = StakeProfit(k, m, config).Raw();
-    // Stakes come in runs for one draw: remember the last lookup, with the
-    // draw's numbers in ascending order for the matches.
-    int lastNumber = 0, lastIndex = -1;
-    TCombination sortedDrawn{};
-    std::int64_t firstCandidate = -1, step = 1, remaining = 0;
-    for (std::int64_t index = std::max<std::int64_t>(first, 0); index < count; ++index) {
-        std::uint8_t* bytes = records.Record(static_cast<std::size_t>(index));
-        // Checked, Draw and Stake.Count straight from the bytes: most records
-        // of a large file are checked already or for draws still to come.
-        if (bytes[8] != 0) continue;
-        const std::int32_t drawNumber = le::LoadI32(bytes + 4);
-        const std::int32_t k = le::LoadI32(bytes + 16);
-        if (drawNumber <= 0 || k < 6) continue;
-        // A record that cannot be trusted is left as it is.
-        bool sound = bytes[0] == TStakeRec::kVersion && k <= TStakeNumbers::kCapacity;
-        std::uint64_t played = 0;
-        for (int i = 0; sound && i < k; ++i) {
-            const int n = bytes[20 + i];
-            sound = n >= 1 && n <= kMaxNumber;
-            played |= std::uint64_t{1} << (n & 63);
-        }
-        if (!sound) {
-            ++result.Damaged;
-            continue;
-        }
-        if (firstCandidate < 0) {
-            firstCandidate = index;
-            remaining = count - index - 1;
-            step = std::max<std::int64_t>(1, remaining / 100);
-        } else if (progress) {
-            const std::int64_t d = index - firstCandidate;
-            if (d > 0 && d % step == 0) progress(100.0 * static_cast<double>(d) / static_cast<double>(remaining));
-        }
-        if (drawNumber != lastNumber) {
-            lastNumber = drawNumber;
-            lastIndex = FindDrawIndex(draws, drawNumber);
-            if (lastIndex >= 0) {
-                sortedDrawn = draws[static_cast<std::size_t>(lastIndex)].Numbers;
-                SortNumbers(sortedDrawn);
-            }
-        }
-        if (lastIndex < 0) continue;
-        // Hits: every drawn main number among the stake's numbers, ascending.
-        std::array<std::uint8_t, TStakeNumbers::kCapacity> hits{};
-        int m = 0;
-        for (std::uint8_t n : sortedDrawn)
-            if (n >= 1 && n <= kMaxNumber && (played >> n & 1) != 0) hits[static_cast<std::size_t>(m++)] = n;
-        bytes[8] = 1;
-        std::memcpy(bytes + 28, draws[static_cast<std::size_t>(lastIndex)].Numbers.data(), 6);
-        le::StoreI32(bytes + 36, m);
-        std::memcpy(bytes + 40, hits.data(), hits.size());
-        le::StoreI64(bytes + 48, profit[static_cast<std::size_t>(k)][static_cast<std::size_t>(m)]);
-        ++result.Checked;
-        if (!sink && !log) continue;
-        const TStakeRec rec = DecodeStakeRec(bytes);
-        if (sink) sink->AddCheckedStake(rec);
-        if (!log) continue;
-        try {
-            log->Write(rec);
-        } catch (const ECorvelError& e) {
-            if (result.LogError.empty()) result.LogError = e.what();
-        }
+namespace {
+
+// The numbers count of a stake that checking would check (6..8), 0 for one it
+// leaves alone (checked already, a separator, fewer than six numbers), -1 for
+// a damaged one; `played` gets its numbers as a bit set.
+int CheckableStake(const TStakeBytes& rec, std::uint64_t& played) {
+    if (rec.Checked()) return 0;
+    const std::int32_t k = rec.StakeCount();
+    if (rec.Draw() <= 0 || k < kNumbersPerDraw) return 0;
+    if (rec.Version() != TStakeRec::kVersion || k > TStakeNumbers::kCapacity) return -1;
+    played = 0;
+    for (int i = 0; i < k; ++i) {
+        const int n = rec.StakeValues()[i];
+        if (n < 1 || n > kMaxNumber) return -1;
+        played |= std::uint64_t{1} << n;
     }
-    return result;
+    return k;
+}
+
+// A draw of the archive as checking uses it: the numbers in archive order
+// and ascending.
+struct TDrawForCheck {
+    std::int32_t Number = 0;
+    TCombination Drawn{};
+    TCombination Sorted{};
+};
+
+// Writes the outcome into a record's bytes.
+void CheckRecord(std::uint8_t* rec, int k, std::uint64_t played, const TDrawForCheck& draw,
+                 const std::array<std::array<std::int64_t, 7>, 3>& profit) {
+    std::array<std::uint8_t, TStakeNumbers::kCapacity> hits{};
+    int m = 0;
+    for (std::uint8_t n : draw.Sorted)
+        if (n >= 1 && n <= kMaxNumber && (played >> n & 1) != 0) hits[static_cast<std::size_t>(m++)] = n;
+    StoreStakeOutcome(rec, draw.Drawn, m, hits,
+                      profit[static_cast<std::size_t>(k - kNumbersPerDraw)][static_cast<std::size_t>(m)]);
+}
+
+TDrawForCheck ForCheck(std::int32_t number, const TCombination& drawn) {
+    TDrawForCheck d{number, drawn, drawn};
+    SortNumbers(d.Sorted);
+    return d;
+}
+
+}  // namespace
+
+TStakeCheckPlan PlanStakeCheck(const TStakesFile& file, const TDrawsArray& draws, const TConfigData& config,
+                               TCheckedStakeSink* sink, const std::function<void(double percent)>& progress,
+                               std::int64_t first) {
+    TStakeCheckPlan plan;
+    TStakeCheckRedo& redo = plan.Redo;
+    for (int k = kNumbersPerDraw; k <= TStakeNumbers::kCapacity; ++k)
+        for (int m = 0; m <= kNumbersPerDraw; ++m)
+            redo.Profit[static_cast<std::size_t>(k - kNumbersPerDraw)][static_cast<std::size_t>(m)] =
+                StakeProfit(k, m, config).Raw();
+    const std::int64_t count = file.Count();
+    // Stakes come in runs for one draw: remember the last lookup.
+    std::int32_t lastNumber = 0;
+    int lastIndex = -1;
+    TDrawForCheck draw;
+    std::int64_t firstCandidate = -1, step = 1, remaining = 0, lastChecked = -1;
+    std::uint8_t copy[TStakeRec::kFileSize];
+    file.ForEachChunk(first, count, [&](std::int64_t at, const std::uint8_t* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* recBytes = bytes + i * TStakeRec::kFileSize;
+            const TStakeBytes rec(recBytes);
+            std::uint64_t played = 0;
+            const int k = CheckableStake(rec, played);
+            if (k == 0) continue;
+            if (k < 0) {
+                ++plan.Result.Damaged;
+                continue;
+            }
+            const std::int64_t index = at + static_cast<std::int64_t>(i);
+            if (firstCandidate < 0) {
+                firstCandidate = index;
+                remaining = count - index - 1;
+                step = std::max<std::int64_t>(1, remaining / 100);
+            } else if (progress) {
+                const std::int64_t d = index - firstCandidate;
+                if (d > 0 && d % step == 0) progress(100.0 * static_cast<double>(d) / static_cast<double>(remaining));
+            }
+            if (rec.Draw() != lastNumber) {
+                lastNumber = rec.Draw();
+                lastIndex = FindDrawIndex(draws, lastNumber);
+                if (lastIndex >= 0) {
+                    draw = ForCheck(lastNumber, draws[static_cast<std::size_t>(lastIndex)].Numbers);
+                    const auto pos =
+                        std::lower_bound(redo.Draws.begin(), redo.Draws.end(), lastNumber,
+                                         [](const TCheckedDraw& d, std::int32_t number) { return d.Number < number; });
+                    if (pos == redo.Draws.end() || pos->Number != lastNumber)
+                        redo.Draws.insert(pos, TCheckedDraw{lastNumber, draw.Drawn});
+                }
+            }
+            if (lastIndex < 0) continue;
+            if (plan.Result.Checked++ == 0) redo.First = index;
+            lastChecked = index;
+            if (!sink) continue;
+            // The stake as checking will write it, for the ratings.
+            std::memcpy(copy, recBytes, sizeof copy);
+            CheckRecord(copy, k, played, draw, redo.Profit);
+            sink->AddCheckedStake(DecodeStakeRec(copy));
+        }
+    });
+    redo.End = lastChecked + 1;
+    return plan;
+}
+
+std::int64_t ApplyStakeCheck(TStakesFile& file, const TStakeCheckRedo& redo,
+                             const std::function<void(const TStakeRec&)>& checked) {
+    std::int64_t done = 0;
+    std::int32_t lastNumber = 0;
+    const TCheckedDraw* found = nullptr;
+    TDrawForCheck draw;
+    file.ChangeChunks(
+        redo.First, std::min(redo.End, file.Count()), [&](std::int64_t, std::uint8_t* bytes, std::size_t n) {
+            bool changed = false;
+            for (std::size_t i = 0; i < n; ++i) {
+                std::uint8_t* recBytes = bytes + i * TStakeRec::kFileSize;
+                const TStakeBytes rec(recBytes);
+                std::uint64_t played = 0;
+                const int k = CheckableStake(rec, played);
+                if (k <= 0) continue;
+                if (rec.Draw() != lastNumber) {
+                    lastNumber = rec.Draw();
+                    const auto pos =
+                        std::lower_bound(redo.Draws.begin(), redo.Draws.end(), lastNumber,
+                                         [](const TCheckedDraw& d, std::int32_t number) { return d.Number < number; });
+                    found = pos != redo.Draws.end() && pos->Number == lastNumber ? &*pos : nullptr;
+                    if (found) draw = ForCheck(found->Number, found->Numbers);
+                }
+                if (!found) continue;
+                CheckRecord(recBytes, k, played, draw, redo.Profit);
+                changed = true;
+                ++done;
+                if (checked) checked(DecodeStakeRec(recBytes));
+            }
+            return changed;
+        });
+    return done;
+}
+
+TStakeCheckResult CheckStakes(TStakesFile& file, const TDrawsArray& draws, const TConfigData& config,
+                              const TStakeLog* log, TCheckedStakeSink* sink, TDataChange* change,
+                              const std::filesystem::path& folder, const std::function<void(double percent)>& progress,
+                              std::int64_t first) {
+    if (!file.IsOpen()) throw ECorvelError(texts::kStakesNotOpen);
+    if (sink) sink->BeginPass();
+    TStakeCheckPlan plan;
+    try {
+        plan = PlanStakeCheck(file, draws, config, sink, progress, first);
+    } catch (...) {
+        if (sink) sink->EndPass(false);
+        throw;
+    }
+    if (plan.Result.Checked == 0) {
+        if (sink) sink->EndPass(false);
+        return plan.Result;
+    }
+    std::optional<TDataChange> own;
+    TDataChange& tx = change ? *change : own.emplace(folder, file);
+    if (sink) {
+        tx.AfterCommit([sink] { sink->EndPass(true); });
+        tx.AfterRollback([sink] { sink->EndPass(false); });
+        sink->StageCheckedStakes(tx);
+    }
+    std::function<void(const TStakeRec&)> logged;
+    if (log) logged = [log](const TStakeRec& rec) { log->WriteQuietly(rec); };
+    tx.SetCheck(std::move(plan.Redo), std::move(logged));
+    if (own) own->Commit();
+    return plan.Result;
 }
 
 }  // namespace corvel

@@ -13,7 +13,7 @@ namespace {
 
 void PutNumbers(std::uint8_t* out, const TStakeNumbers& n) {
     le::StoreI32(out, n.Count);
-    std::memcpy(out + 4, n.Values.data(), TStakeNumbers::kCapacity);
+    std::memcpy(out + 4, n.Values.data(), TStakeNumbers::kCapacity);  // after the count
 }
 
 TStakeNumbers GetNumbers(const std::uint8_t* in) {
@@ -49,32 +49,44 @@ void TStakeRec::SetComment(std::string_view utf8) {
 TStakeRec BlankStake() { return TStakeRec{}; }
 
 void EncodeStakeRec(const TStakeRec& rec, std::uint8_t* out) {
+    namespace f = stake_field;
     std::memset(out, 0, TStakeRec::kFileSize);
-    out[0] = rec.Version;
-    out[1] = static_cast<std::uint8_t>(rec.Kind);
-    le::StoreI32(out + 4, rec.Draw);
-    out[8] = rec.Checked ? 1 : 0;
-    le::StoreI32(out + 12, rec.Sample);
-    PutNumbers(out + 16, rec.Stake);
-    std::memcpy(out + 28, rec.Result.data(), 6);
-    PutNumbers(out + 36, rec.Hits);
-    le::StoreI64(out + 48, rec.Profit.Raw());
-    std::memcpy(out + 56, rec.CommentBytes.data(), rec.CommentBytes.size());
+    out[f::kVersion] = rec.Version;
+    out[f::kKind] = static_cast<std::uint8_t>(rec.Kind);
+    le::StoreI32(out + f::kDraw, rec.Draw);
+    out[f::kChecked] = rec.Checked ? 1 : 0;
+    le::StoreI32(out + f::kSample, rec.Sample);
+    PutNumbers(out + f::kStakeCount, rec.Stake);
+    std::memcpy(out + f::kResult, rec.Result.data(), 6);
+    PutNumbers(out + f::kHitsCount, rec.Hits);
+    le::StoreI64(out + f::kProfit, rec.Profit.Raw());
+    std::memcpy(out + f::kComment, rec.CommentBytes.data(), rec.CommentBytes.size());
 }
 
 TStakeRec DecodeStakeRec(const std::uint8_t* in) {
+    namespace f = stake_field;
     TStakeRec rec;
-    rec.Version = in[0];
-    rec.Kind = static_cast<TStakeKind>(in[1]);
-    rec.Draw = le::LoadI32(in + 4);
-    rec.Checked = in[8] != 0;
-    rec.Sample = le::LoadI32(in + 12);
-    rec.Stake = GetNumbers(in + 16);
-    std::memcpy(rec.Result.data(), in + 28, 6);
-    rec.Hits = GetNumbers(in + 36);
-    rec.Profit = TMoney::FromRaw(le::LoadI64(in + 48));
-    std::memcpy(rec.CommentBytes.data(), in + 56, rec.CommentBytes.size());
+    rec.Version = in[f::kVersion];
+    rec.Kind = static_cast<TStakeKind>(in[f::kKind]);
+    rec.Draw = le::LoadI32(in + f::kDraw);
+    rec.Checked = in[f::kChecked] != 0;
+    rec.Sample = le::LoadI32(in + f::kSample);
+    rec.Stake = GetNumbers(in + f::kStakeCount);
+    std::memcpy(rec.Result.data(), in + f::kResult, 6);
+    rec.Hits = GetNumbers(in + f::kHitsCount);
+    rec.Profit = TMoney::FromRaw(le::LoadI64(in + f::kProfit));
+    std::memcpy(rec.CommentBytes.data(), in + f::kComment, rec.CommentBytes.size());
     return rec;
+}
+
+void StoreStakeOutcome(std::uint8_t* rec, const TCombination& drawn, int hits,
+                       const std::array<std::uint8_t, TStakeNumbers::kCapacity>& hitValues, std::int64_t profit) {
+    namespace f = stake_field;
+    rec[f::kChecked] = 1;
+    std::memcpy(rec + f::kResult, drawn.data(), drawn.size());
+    le::StoreI32(rec + f::kHitsCount, hits);
+    std::memcpy(rec + f::kHitsValues, hitValues.data(), hitValues.size());
+    le::StoreI64(rec + f::kProfit, profit);
 }
 
 std::string StakeDamage(const TStakeRec& rec) {

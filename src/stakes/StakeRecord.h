@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/GameConstants.h"
+#include "model/LittleEndian.h"
 #include "model/Money.h"
 
 // One stake of the stakes file: the numbers played for one draw, with the
@@ -53,6 +54,48 @@ struct TStakeRec {
 
     friend bool operator==(const TStakeRec&, const TStakeRec&) = default;
 };
+
+// Where each field of a record lies in its 312 bytes. Passes that look at a
+// few fields of many records read them here instead of decoding whole records.
+namespace stake_field {
+inline constexpr std::size_t kVersion = 0;
+inline constexpr std::size_t kKind = 1;
+inline constexpr std::size_t kDraw = 4;
+inline constexpr std::size_t kChecked = 8;
+inline constexpr std::size_t kSample = 12;
+inline constexpr std::size_t kStakeCount = 16;
+inline constexpr std::size_t kStakeValues = 20;
+inline constexpr std::size_t kResult = 28;
+inline constexpr std::size_t kHitsCount = 36;
+inline constexpr std::size_t kHitsValues = 40;
+inline constexpr std::size_t kProfit = 48;
+inline constexpr std::size_t kComment = 56;  // the length byte, then the characters
+}  // namespace stake_field
+
+// The fields of one record straight from the bytes the file holds.
+class TStakeBytes {
+  public:
+    explicit TStakeBytes(const std::uint8_t* rec) : p_(rec) {}
+    std::uint8_t Version() const { return p_[stake_field::kVersion]; }
+    std::int32_t Draw() const { return le::LoadI32(p_ + stake_field::kDraw); }
+    bool Checked() const { return p_[stake_field::kChecked] != 0; }
+    std::int32_t StakeCount() const { return le::LoadI32(p_ + stake_field::kStakeCount); }
+    const std::uint8_t* StakeValues() const { return p_ + stake_field::kStakeValues; }
+    std::int32_t HitsCount() const { return le::LoadI32(p_ + stake_field::kHitsCount); }
+    std::int64_t Profit() const { return le::LoadI64(p_ + stake_field::kProfit); }
+    // The comment as stored: a length byte, then the characters.
+    const std::uint8_t* Comment() const { return p_ + stake_field::kComment; }
+    TStakeKind Kind() const { return static_cast<TStakeKind>(p_[stake_field::kKind]); }
+    const std::uint8_t* Data() const { return p_; }
+
+  private:
+    const std::uint8_t* p_;
+};
+
+// Writes the outcome of checking into a record's bytes: checked, the drawn
+// numbers in archive order, the matched numbers ascending and the profit.
+void StoreStakeOutcome(std::uint8_t* rec, const TCombination& drawn, int hits,
+                       const std::array<std::uint8_t, TStakeNumbers::kCapacity>& hitValues, std::int64_t profit);
 
 // The blank record that separates series of stakes in the grid.
 TStakeRec BlankStake();

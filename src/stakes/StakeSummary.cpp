@@ -49,13 +49,9 @@ TStakesSummary SummarizeStakes(const TStakesFile& file, const TConfigData& confi
     s.Records = file.Count();
     // Waiting stakes by their count of numbers, for one expected prize per count.
     std::array<std::int64_t, TStakeNumbers::kCapacity + 1> waitingBySize{};
-    constexpr std::size_t kChunk = 4096;
-    std::vector<TStakeRec> chunk(kChunk);
-    for (std::int64_t at = 0; at < s.Records;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(s.Records - at, kChunk));
-        file.ReadRange(at, std::span(chunk).first(n));
+    file.ForEachChunk(0, s.Records, [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
-            const TStakeRec& rec = chunk[i];
+            const TStakeRec rec = DecodeStakeRec(bytes + i * TStakeRec::kFileSize);
             if (!StakeDamage(rec).empty()) {
                 ++s.Damaged;
                 continue;
@@ -74,8 +70,7 @@ TStakesSummary SummarizeStakes(const TStakesFile& file, const TConfigData& confi
                 ++waitingBySize[static_cast<std::size_t>(rec.Stake.Count)];
             }
         }
-        at += static_cast<std::int64_t>(n);
-    }
+    });
     for (int k = kNumbersPerDraw; k <= TStakeNumbers::kCapacity; ++k)
         if (waitingBySize[static_cast<std::size_t>(k)] > 0)
             s.ExpectedPrize +=

@@ -19,8 +19,7 @@ namespace corvel {
 namespace {
 
 constexpr std::int64_t kRec = static_cast<std::int64_t>(TStakeRec::kFileSize);
-// Records moved per read or write while rewriting (about 1.2 MB).
-constexpr std::size_t kChunkRecords = 4096;
+constexpr std::size_t kChunkRecords = TStakesFile::kChunkRecords;
 
 void ReadExactly(int fd, const std::filesystem::path& path, std::uint8_t* out, std::size_t size, std::int64_t at) {
     std::size_t done = 0;
@@ -74,14 +73,9 @@ int OpenRegularFile(const std::filesystem::path& path, int flags) {
     return fd;
 }
 
-std::filesystem::path BackupPath(const std::filesystem::path& path) {
-    return std::filesystem::path(path.string() + ".bak");
-}
-
 }  // namespace
 
-bool StakeMatchesCondition(const TStakeRec& rec, TStakeCondition condition, int value) {
-    const int h = rec.Hits.Count;
+bool StakeMatchesCondition(int h, TStakeCondition condition, int value) {
     switch (condition) {
         case TStakeCondition::Equal:
             return h == value;
@@ -122,9 +116,11 @@ std::vector<std::string> TStakesFile::Open() {
     const bool oldVersion = first != TStakeRec::kVersion;
     const std::int64_t partial = size % kRec;
     if (oldVersion || partial != 0) {
-        // Nothing is cut before a copy of the file as it was is on the disk.
+        // Nothing is cut before a copy of the file as it was is on the disk,
+        // under a new name: earlier backups stay.
+        const std::filesystem::path backupPath = NextBackupPath(path_);
         {
-            TAtomicFileWriter backup(BackupPath(path_), 0600);
+            TAtomicFileWriter backup(backupPath, 0600);
             std::vector<std::uint8_t> buffer(kChunkRecords * TStakeRec::kFileSize);
             for (std::int64_t at = 0; at < size;) {
                 const std::size_t n = static_cast<std::size_t>(
@@ -143,28 +139,24 @@ std::vector<std::string> TStakesFile::Open() {
             if (::ftruncate(fd_, size - partial) != 0) ThrowFileError(path_, errno);
         }
         if (::fsync(fd_) != 0) ThrowFileError(path_, errno);
-        warnings.push_back(Format(texts::kStakesBackupSaved, {BackupPath(path_).string()}));
+        PruneBackups(path_);
+        warnings.push_back(Format(texts::kStakesBackupSaved, {backupPath.string()}));
         if (oldVersion) return warnings;
     }
 
     // Damaged records stay in the file (nothing is lost) but are reported.
-    const std::int64_t count = Count();
     std::int64_t damaged = 0, firstDamaged = -1;
     std::string firstWhy;
-    std::vector<TStakeRec> chunk(kChunkRecords);
-    for (std::int64_t at = 0; at < count;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(count - at, kChunkRecords));
-        ReadRange(at, std::span(chunk).first(n));
+    ForEachChunk(0, Count(), [&](std::int64_t at, const std::uint8_t* bytes, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
-            std::string why = StakeDamage(chunk[i]);
+            std::string why = StakeDamage(DecodeStakeRec(bytes + i * TStakeRec::kFileSize));
             if (why.empty()) continue;
             if (damaged++ == 0) {
                 firstDamaged = at + static_cast<std::int64_t>(i);
                 firstWhy = std::move(why);
             }
         }
-        at += static_cast<std::int64_t>(n);
-    }
+    });
     if (damaged > 0) warnings.push_back(Format(texts::kStakesDamagedRecords, {damaged, firstDamaged, firstWhy}));
     return warnings;
 }
@@ -237,18 +229,45 @@ void TStakesFile::WriteRange(std::int64_t first, std::span<const TStakeRec> recs
     WriteExactly(fd_, path_, bytes.data(), bytes.size(), first * kRec);
 }
 
-TStakesFile::TMapping::~TMapping() {
-    if (data_) ::munmap(data_, size_);
+void TStakesFile::ForEachChunk(std::int64_t first, std::int64_t end, const TChunkVisit& visit) const {
+    std::vector<std::uint8_t> chunk(kChunkRecords * TStakeRec::kFileSize);
+    for (std::int64_t at = std::max<std::int64_t>(first, 0); at < end;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kChunkRecords));
+        ReadRecordBytes(at, n, chunk.data());
+        visit(at, chunk.data(), n);
+        at += static_cast<std::int64_t>(n);
+    }
 }
 
-TStakesFile::TMapping TStakesFile::MapRecords() {
+void TStakesFile::ChangeChunks(std::int64_t first, std::int64_t end, const TChunkChange& change) {
+    std::vector<std::uint8_t> chunk(kChunkRecords * TStakeRec::kFileSize);
+    for (std::int64_t at = std::max<std::int64_t>(first, 0); at < end;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kChunkRecords));
+        ReadRecordBytes(at, n, chunk.data());
+        if (change(at, chunk.data(), n)) WriteExactly(fd_, path_, chunk.data(), n * TStakeRec::kFileSize, at * kRec);
+        at += static_cast<std::int64_t>(n);
+    }
+}
+
+std::int64_t TStakesFile::SizeBytes() const {
     if (fd_ < 0) throw ECorvelError(texts::kStakesNotOpen);
-    const std::size_t size = static_cast<std::size_t>(Count() * kRec);
-    if (size == 0) return TMapping(nullptr, 0);
-    void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, 0);
-    if (data == MAP_FAILED) ThrowFileError(path_, errno);
-    ::madvise(data, size, MADV_SEQUENTIAL);
-    return TMapping(static_cast<std::uint8_t*>(data), size);
+    return FileSize(fd_, path_);
+}
+
+void TStakesFile::TruncateTo(std::int64_t bytes) {
+    if (fd_ < 0) throw ECorvelError(texts::kStakesNotOpen);
+    if (::ftruncate(fd_, bytes) != 0) ThrowFileError(path_, errno);
+}
+
+void TStakesFile::Sync() {
+    if (fd_ < 0) throw ECorvelError(texts::kStakesNotOpen);
+    if (::fsync(fd_) != 0) ThrowFileError(path_, errno);
+}
+
+bool TStakesFile::OpenAsIs() {
+    Close();
+    fd_ = OpenRegularFile(path_, O_RDWR);
+    return fd_ >= 0;
 }
 
 void TStakesFile::Append(const TStakeRec& rec, int draws) { Append(std::span(&rec, 1), draws); }
@@ -330,22 +349,17 @@ void TStakesFile::RewriteKeeping(Keep keep) {
     const std::int64_t count = Count();
     {
         TAtomicFileWriter writer(path_, 0644);
-        std::vector<TStakeRec> chunk(kChunkRecords);
         std::vector<std::uint8_t> out;
         out.reserve(kChunkRecords * TStakeRec::kFileSize);
-        for (std::int64_t at = 0; at < count;) {
-            const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(count - at, kChunkRecords));
-            ReadRange(at, std::span(chunk).first(n));
+        ForEachChunk(0, count, [&](std::int64_t at, const std::uint8_t* bytes, std::size_t n) {
             out.clear();
             for (std::size_t i = 0; i < n; ++i) {
-                if (!keep(at + static_cast<std::int64_t>(i), chunk[i])) continue;
-                const std::size_t pos = out.size();
-                out.resize(pos + TStakeRec::kFileSize);
-                EncodeStakeRec(chunk[i], out.data() + pos);
+                const std::uint8_t* rec = bytes + i * TStakeRec::kFileSize;
+                if (keep(at + static_cast<std::int64_t>(i), TStakeBytes(rec)))
+                    out.insert(out.end(), rec, rec + TStakeRec::kFileSize);
             }
             writer.Write(std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
-            at += static_cast<std::int64_t>(n);
-        }
+        });
         writer.Commit();
     }
     // The name now belongs to the new file.
@@ -356,7 +370,7 @@ void TStakesFile::DeleteRange(std::int64_t first, std::int64_t last) {
     const std::int64_t count = Count();
     if (first < 0 || last < first || last >= count)
         throw EInvalidArgument(Format(texts::kDrawIndexNotFound, {first < 0 || last < first ? first : last}));
-    RewriteKeeping([first, last](std::int64_t index, const TStakeRec&) { return index < first || index > last; });
+    RewriteKeeping([first, last](std::int64_t index, TStakeBytes) { return index < first || index > last; });
 }
 
 void TStakesFile::DeleteRecords(std::vector<std::int64_t> indexes) {
@@ -365,32 +379,30 @@ void TStakesFile::DeleteRecords(std::vector<std::int64_t> indexes) {
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     for (std::int64_t i : indexes)
         if (i < 0 || i >= count) throw EInvalidArgument(Format(texts::kDrawIndexNotFound, {i}));
-    RewriteKeeping([&indexes](std::int64_t index, const TStakeRec&) {
+    RewriteKeeping([&indexes](std::int64_t index, TStakeBytes) {
         return !std::binary_search(indexes.begin(), indexes.end(), index);
     });
 }
 
 void TStakesFile::DeleteByCondition(TStakeCondition condition, int value) {
-    RewriteKeeping([condition, value](std::int64_t, const TStakeRec& rec) {
-        return rec.Kind == TStakeKind::None || !StakeMatchesCondition(rec, condition, value);
+    RewriteKeeping([condition, value](std::int64_t, TStakeBytes rec) {
+        return rec.Kind() == TStakeKind::None || !StakeMatchesCondition(rec.HitsCount(), condition, value);
     });
 }
 
 void TStakesFile::Clear() {
-    RewriteKeeping([](std::int64_t, const TStakeRec&) { return false; });
+    RewriteKeeping([](std::int64_t, TStakeBytes) { return false; });
 }
 
 bool TStakesFile::Find(std::int32_t draw, const TStakeNumbers& numbers) const {
-    const std::int64_t count = Count();
-    std::vector<TStakeRec> chunk(kChunkRecords);
-    for (std::int64_t at = 0; at < count;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(count - at, kChunkRecords));
-        ReadRange(at, std::span(chunk).first(n));
-        for (std::size_t i = 0; i < n; ++i)
-            if (chunk[i].Draw == draw && SameNumbers(chunk[i].Stake, numbers)) return true;
-        at += static_cast<std::int64_t>(n);
-    }
-    return false;
+    bool found = false;
+    ForEachChunk(0, Count(), [&](std::int64_t, const std::uint8_t* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n && !found; ++i) {
+            const TStakeBytes rec(bytes + i * TStakeRec::kFileSize);
+            found = rec.Draw() == draw && SameNumbers(DecodeStakeRec(rec.Data()).Stake, numbers);
+        }
+    });
+    return found;
 }
 
 TStakesFile::TRecentDraws TStakesFile::CountRecentDraws(int limit) const {
@@ -403,9 +415,9 @@ TStakesFile::TRecentDraws TStakesFile::CountRecentDraws(int limit) const {
         const std::int64_t first = std::max<std::int64_t>(0, end - kBlock);
         ReadRecordBytes(first, static_cast<std::size_t>(end - first), block.data());
         for (std::int64_t i = end - 1; i >= first; --i) {
-            const std::uint8_t* rec = block.data() + static_cast<std::size_t>(i - first) * TStakeRec::kFileSize;
-            const std::int32_t draw = le::LoadI32(rec + 4);
-            if (draw <= 0 || rec[8] == 0 || le::LoadI32(rec + 36) < 0) continue;
+            const TStakeBytes rec(block.data() + static_cast<std::size_t>(i - first) * TStakeRec::kFileSize);
+            const std::int32_t draw = rec.Draw();
+            if (draw <= 0 || !rec.Checked() || rec.HitsCount() < 0) continue;
             if (result.Count == 0 || draw != current) {
                 // A further draw number beyond the limit: the stakes start after it.
                 if (result.Count >= limit) {

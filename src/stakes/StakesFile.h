@@ -31,7 +31,8 @@ class TStakesFile {
     // Opens the file (created empty when missing) and checks it as start-up
     // does. A partial record at the end (a crash while appending) is cut off
     // and the whole records kept; a file of another record version is emptied.
-    // Either way a copy of the file as it was is saved first (Path() + ".bak").
+    // Either way a copy of the file as it was is saved first, as the next
+    // numbered backup (NextBackupPath), named in the warning.
     // Damaged records are counted and kept. Returns the warnings to show
     // (none for a sound file). Throws EFileError when the file cannot be used.
     std::vector<std::string> Open();
@@ -56,25 +57,27 @@ class TStakesFile {
     // Rewrites records first .. first + recs.size() - 1 in place, in one write.
     void WriteRange(std::int64_t first, std::span<const TStakeRec> recs);
 
-    // The records mapped into memory for a pass that reads them all and
-    // changes some in place: a change is in the file as soon as the bytes are
-    // written (the system writes them to the disk in its own time, as it does
-    // for any write). Valid while the object lives; the file must not be
-    // rewritten meanwhile.
-    class TMapping {
-      public:
-        TMapping(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-        ~TMapping();
-        TMapping(const TMapping&) = delete;
-        TMapping& operator=(const TMapping&) = delete;
-        std::size_t Count() const { return size_ / TStakeRec::kFileSize; }
-        std::uint8_t* Record(std::size_t index) { return data_ + index * TStakeRec::kFileSize; }
+    // Records are streamed in chunks of this many (about 1.2 MB), so memory
+    // stays the same whatever the size of the file.
+    static constexpr std::size_t kChunkRecords = 4096;
+    // Calls visit(first index, bytes, count) for the records first .. end - 1,
+    // a chunk at a time, with the records' bytes as the file holds them.
+    using TChunkVisit = std::function<void(std::int64_t first, const std::uint8_t* bytes, std::size_t count)>;
+    void ForEachChunk(std::int64_t first, std::int64_t end, const TChunkVisit& visit) const;
+    // The same for a pass that changes records where they lie: a chunk for
+    // which change() answers true is written back in place.
+    using TChunkChange = std::function<bool(std::int64_t first, std::uint8_t* bytes, std::size_t count)>;
+    void ChangeChunks(std::int64_t first, std::int64_t end, const TChunkChange& change);
 
-      private:
-        std::uint8_t* data_;
-        std::size_t size_;
-    };
-    TMapping MapRecords();
+    // The length in bytes; cutting the file back to an earlier length (an
+    // append taken back) and flushing it to the disk.
+    std::int64_t SizeBytes() const;
+    void TruncateTo(std::int64_t bytes);
+    void Sync();
+    // Opens the file as it is for reading and writing, without the start-up
+    // checks (finishing or taking back an interrupted change). False when
+    // there is no file.
+    bool OpenAsIs();
 
     // Appends each stake for `draws` consecutive draws from its Draw on: with
     // draws >= 2 every copy is preceded by a separator unless the file is
@@ -119,7 +122,7 @@ class TStakesFile {
 
   private:
     void Reopen();
-    // Rewrites the file with the records for which keep(index, rec) is true.
+    // Rewrites the file with the records for which keep(index, TStakeBytes) is true.
     template <class Keep>
     void RewriteKeeping(Keep keep);
 
@@ -127,6 +130,7 @@ class TStakesFile {
     int fd_ = -1;
 };
 
-bool StakeMatchesCondition(const TStakeRec& rec, TStakeCondition condition, int value);
+// Whether a match count h (-1: unchecked) satisfies the condition against value.
+bool StakeMatchesCondition(int h, TStakeCondition condition, int value);
 
 }  // namespace corvel

@@ -93,11 +93,15 @@ std::vector<TTableRec> ReadTablesFile(const std::filesystem::path& path) {
     return recs;
 }
 
-void WriteTablesFile(const std::filesystem::path& path, std::span<const TTableRec> recs) {
+std::string EncodeTablesFile(std::span<const TTableRec> recs) {
     std::string bytes(recs.size() * TTableRec::kFileSize, '\0');
     for (std::size_t i = 0; i < recs.size(); ++i)
         EncodeTableRec(recs[i], reinterpret_cast<std::uint8_t*>(bytes.data()) + i * TTableRec::kFileSize);
-    WriteFileAtomically(path, bytes);
+    return bytes;
+}
+
+void WriteTablesFile(const std::filesystem::path& path, std::span<const TTableRec> recs) {
+    WriteFileAtomically(path, EncodeTablesFile(recs));
 }
 
 int ShiftAroundRing(int number, int step) {

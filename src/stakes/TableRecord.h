@@ -51,6 +51,8 @@ std::string TableDamage(const TTableRec& rec);
 std::vector<TTableRec> ReadTablesFile(const std::filesystem::path& path);
 // Rewrites the file atomically with the records.
 void WriteTablesFile(const std::filesystem::path& path, std::span<const TTableRec> recs);
+// The bytes of the file holding the records.
+std::string EncodeTablesFile(std::span<const TTableRec> recs);
 
 // One number moved by `step` around the ring 1..48.
 int ShiftAroundRing(int number, int step);

@@ -58,8 +58,8 @@ TEST(RatingsService, ARatingsFileThatCannotBeReadIsKeptAside) {
     EXPECT_TRUE(ws.Ratings().Table().Empty());
     ASSERT_EQ(hooks.Warnings.size(), 1u);
     EXPECT_EQ(hooks.Warnings[0].rfind("Ошибка чтения файла рейтинга!\r\r", 0), 0u) << hooks.Warnings[0];
-    EXPECT_NE(hooks.Warnings[0].find("CorvelLotto_6x48.lrt.bak"), std::string::npos) << hooks.Warnings[0];
-    EXPECT_TRUE(test::ReadBytes(dir / "CorvelLotto_6x48.lrt.bak") == damaged);
+    EXPECT_NE(hooks.Warnings[0].find("CorvelLotto_6x48.lrt.1.bak"), std::string::npos) << hooks.Warnings[0];
+    EXPECT_TRUE(test::ReadBytes(dir / "CorvelLotto_6x48.lrt.1.bak") == damaged);
     EXPECT_FALSE(std::filesystem::exists(dir / "CorvelLotto_6x48.lrt"));
 }
 

@@ -56,9 +56,9 @@ TEST_F(ScenarioServiceTest, ADamagedAutomaticSaveIsKeptAside) {
     ws_.Scenario().Load();
     EXPECT_TRUE(ws_.Scenario().List().Empty());
     ASSERT_EQ(hooks_.Warnings.size(), 1u);
-    EXPECT_NE(hooks_.Warnings[0].find("CorvelLotto_6x48.lss.bak"), std::string::npos) << hooks_.Warnings[0];
+    EXPECT_NE(hooks_.Warnings[0].find("CorvelLotto_6x48.lss.1.bak"), std::string::npos) << hooks_.Warnings[0];
     ASSERT_TRUE(ws_.Scenario().Add("FULL:0#RAND"));
-    EXPECT_TRUE(test::ReadBytes(dir_ / "CorvelLotto_6x48.lss.bak") == big);
+    EXPECT_TRUE(test::ReadBytes(dir_ / "CorvelLotto_6x48.lss.1.bak") == big);
     EXPECT_EQ(test::ReadBytes(Lss()), "FULL:0#RAND\r\n");
 }
 

@@ -303,7 +303,7 @@ TEST_F(CliStakes, DamagedFilesAreReportedAndNoWholeRecordIsLost) {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_NE(r.Err.find("поврежденных записей: 2"), std::string::npos) << r.Err;
     EXPECT_EQ(test::ReadBytes(file), whole);
-    EXPECT_EQ(test::ReadBytes(dir_ / "CorvelLotto_6x48.lsk.bak"), whole + std::string(100, 'x'));
+    EXPECT_EQ(test::ReadBytes(dir_ / "CorvelLotto_6x48.lsk.1.bak"), whole + std::string(100, 'x'));
 
     // An old-version file is not read as stakes, and listing does not empty it.
     std::string old = whole;

@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 #include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "stakes/DataChange.h"
 #include "stakes/StakeCheck.h"
 
 namespace corvel {
@@ -32,10 +34,26 @@ TConfigData Config(double cost, std::vector<TProfit> prizes) {
     return c;
 }
 
+// Keeps the draws of the stakes a pass hands over, and what became of the pass.
 class RecordingSink : public TCheckedStakeSink {
   public:
-    void AddCheckedStake(const TStakeRec& rec) override { Draws.push_back(rec.Draw); }
+    void BeginPass() override { pending_.clear(); }
+    void AddCheckedStake(const TStakeRec& rec) override { pending_.push_back(rec.Draw); }
+    void StageCheckedStakes(TDataChange& change) override {
+        if (FailStaging) throw EFileError("staging failed");
+        change.Stage(Target, "rated");
+    }
+    void EndPass(bool committed) override {
+        if (committed) Draws.insert(Draws.end(), pending_.begin(), pending_.end());
+        Ended.push_back(committed);
+    }
+    std::filesystem::path Target;
+    bool FailStaging = false;
     std::vector<std::int32_t> Draws;
+    std::vector<bool> Ended;
+
+  private:
+    std::vector<std::int32_t> pending_;
 };
 
 class StakeCheckTest : public testing::Test {
@@ -83,9 +101,11 @@ TEST_F(StakeCheckTest, ChecksWhatHasADrawAndLeavesTheRest) {
     };
     for (const auto& r : recs) file_.Append(r);
     RecordingSink sink;
-    const TStakeCheckResult result = CheckStakes(file_, draws_, config, nullptr, &sink);
+    sink.Target = dir_ / "rated.txt";
+    const TStakeCheckResult result = CheckStakes(file_, draws_, config, nullptr, &sink, nullptr, dir_.path());
     EXPECT_EQ(result.Checked, 2);
     EXPECT_EQ(sink.Draws, (std::vector<std::int32_t>{10, 10}));
+    EXPECT_EQ(test::ReadBytes(dir_ / "rated.txt"), "rated");
 
     const auto all = All();
     EXPECT_TRUE(all[0].Checked);
@@ -101,7 +121,7 @@ TEST_F(StakeCheckTest, ChecksWhatHasADrawAndLeavesTheRest) {
         EXPECT_EQ(all[i].Hits.Count, -1) << i;
     }
     // A second pass finds nothing new: a checked stake is never checked again.
-    EXPECT_EQ(CheckStakes(file_, draws_, Config(5, {}), nullptr, nullptr).Checked, 0);
+    EXPECT_EQ(CheckStakes(file_, draws_, Config(5, {}), nullptr, nullptr, nullptr, dir_.path()).Checked, 0);
     EXPECT_EQ(All()[0].Profit.Raw(), 20000);
 }
 
@@ -110,7 +130,7 @@ TEST_F(StakeCheckTest, DamagedRecordsAreSkipped) {
     TStakeRec bad = StakeOf(10, {3, 5, 11, 12, 13, 14});
     bad.Stake.Values[2] = 77;  // not a number of the game
     file_.Append(bad);
-    const TStakeCheckResult result = CheckStakes(file_, draws_, Config(1, {}), nullptr, nullptr);
+    const TStakeCheckResult result = CheckStakes(file_, draws_, Config(1, {}), nullptr, nullptr, nullptr, dir_.path());
     EXPECT_EQ(result.Checked, 1);
     EXPECT_EQ(result.Damaged, 1);
     EXPECT_FALSE(All()[1].Checked);
@@ -126,9 +146,9 @@ TEST_F(StakeCheckTest, LogLinesAndTheReplacementOfAnOvergrownLog) {
     // An overgrown log for 2 matches: replaced by one holding only the new line.
     test::WriteBytes(two, "old");
     fs::resize_file(two, TStakeLog::kMaxLogBytes + 1);
-    const TStakeCheckResult result = CheckStakes(file_, draws_, Config(1.5, {}), &log, nullptr);
+    const TStakeCheckResult result = CheckStakes(file_, draws_, Config(1.5, {}), &log, nullptr, nullptr, dir_.path());
     EXPECT_EQ(result.Checked, 2);
-    EXPECT_EQ(result.LogError, "");
+    EXPECT_EQ(log.FirstError(), "");
     EXPECT_EQ(Cp1251ToUtf8(test::ReadBytes(two)),
               "2026.12.10 21:30:05: Тираж № 10. Ставка: \"Ставка \"вручную\"\" [3;5;11;12;13;14] {7}. "
               "Результаты тиража: [5;17;3;40;22;9]. Совпадений: 2. Профит: -1.50.\r\n");
@@ -139,8 +159,47 @@ TEST_F(StakeCheckTest, LogLinesAndTheReplacementOfAnOvergrownLog) {
 
 TEST_F(StakeCheckTest, WithoutALogNoLogFileIsWritten) {
     file_.Append(StakeOf(10, {3, 5, 11, 12, 13, 14}));
-    EXPECT_EQ(CheckStakes(file_, draws_, Config(1, {}), nullptr, nullptr).Checked, 1);
+    EXPECT_EQ(CheckStakes(file_, draws_, Config(1, {}), nullptr, nullptr, nullptr, dir_.path()).Checked, 1);
     EXPECT_EQ(test::FolderEntries(dir_.path()), std::vector<std::string>{"CorvelLotto_6x48.lsk"});
+}
+
+// The sink's file cannot be staged: nothing is checked, the sink keeps
+// nothing, no journal or staged file stays behind.
+TEST_F(StakeCheckTest, APassWhoseRatingsCannotBeWrittenChecksNothing) {
+    file_.Append(StakeOf(10, {3, 5, 11, 12, 13, 14}));
+    const std::string before = test::ReadBytes(file_.Path());
+    RecordingSink sink;
+    sink.Target = dir_ / "rated.txt";
+    sink.FailStaging = true;
+    EXPECT_THROW(CheckStakes(file_, draws_, Config(1, {}), nullptr, &sink, nullptr, dir_.path()), EFileError);
+    EXPECT_EQ(test::ReadBytes(file_.Path()), before);
+    EXPECT_TRUE(sink.Draws.empty());
+    EXPECT_EQ(sink.Ended, std::vector<bool>{false});
+    EXPECT_EQ(test::FolderEntries(dir_.path()), std::vector<std::string>{"CorvelLotto_6x48.lsk"});
+}
+
+// The plan finds the stakes without writing; applying it checks exactly
+// those, and applying it again (finishing after a crash) changes nothing.
+TEST_F(StakeCheckTest, APlanAppliedTwiceChecksOnce) {
+    file_.Append(StakeOf(11, {1, 2, 3, 4, 5, 6}));  // no draw yet
+    file_.Append(StakeOf(10, {3, 5, 11, 12, 13, 14}));
+    file_.Append(StakeOf(9, {1, 2, 3, 7, 8, 10}));
+    const std::string before = test::ReadBytes(file_.Path());
+    const TStakeCheckPlan plan = PlanStakeCheck(file_, draws_, Config(1, {{3, TMoney::FromDouble(5)}}), nullptr);
+    EXPECT_EQ(test::ReadBytes(file_.Path()), before);
+    EXPECT_EQ(plan.Result.Checked, 2);
+    EXPECT_EQ(plan.Redo.First, 1);
+    EXPECT_EQ(plan.Redo.End, 3);
+    ASSERT_EQ(plan.Redo.Draws.size(), 2u);
+    EXPECT_EQ(plan.Redo.Draws[0].Number, 9);  // ascending
+    EXPECT_EQ(ApplyStakeCheck(file_, plan.Redo), 2);
+    const std::string once = test::ReadBytes(file_.Path());
+    EXPECT_EQ(ApplyStakeCheck(file_, plan.Redo), 0);
+    EXPECT_EQ(test::ReadBytes(file_.Path()), once);
+    const auto all = All();
+    EXPECT_FALSE(all[0].Checked);
+    EXPECT_EQ(all[2].Hits.Count, 3);
+    EXPECT_EQ(all[2].Profit.Raw(), 40000);  // -1 + 5
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(StakesFileTest, PartialTrailingRecordCostsOnlyThatRecord) {
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_NE(warnings[0].find("неполной записью (100 байт)"), std::string::npos) << warnings[0];
     EXPECT_EQ(test::ReadBytes(Path()), whole);
-    EXPECT_EQ(test::ReadBytes(dir_ / "CorvelLotto_6x48.lsk.bak"), damaged);
+    EXPECT_EQ(test::ReadBytes(dir_ / "CorvelLotto_6x48.lsk.1.bak"), damaged);
     EXPECT_EQ(Draws(), (std::vector<std::int32_t>{1, 2}));
 }
 
@@ -220,7 +220,7 @@ TEST_F(StakesFileTest, OldVersionIsEmptiedAfterABackup) {
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings[0], "Обнаружен файл ставок устаревшей версии - имеющиеся в файле ставки будут удалены!");
     EXPECT_EQ(file_.Count(), 0);
-    EXPECT_EQ(test::ReadBytes(dir_ / "CorvelLotto_6x48.lsk.bak"), old);
+    EXPECT_EQ(test::ReadBytes(dir_ / "CorvelLotto_6x48.lsk.1.bak"), old);
 }
 
 TEST_F(StakesFileTest, DamagedRecordsAreReportedAndKept) {
