@@ -302,14 +302,23 @@ std::vector<std::string> RecoverDataChange(const std::filesystem::path& folder,
                                            const std::filesystem::path& stakesPath) {
     const std::filesystem::path journal = DataChangeJournal(folder);
     struct stat st {};
+    // Temporary files of journals and staged files whose writers were killed.
+    RemoveStaleTemporaryFiles(journal);
+    const std::string stagedPrefix = "." + std::string(kGameStem) + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto mark = name.find(std::string(kStagedMark) + ".~tmp");
+        if (mark != std::string::npos && name.compare(0, 1 + stagedPrefix.size(), "." + stagedPrefix) == 0)
+            RemoveStaleTemporaryFiles(folder / name.substr(1, mark + kStagedMark.size() - 1));
+    }
     if (::lstat(journal.c_str(), &st) != 0) {
         if (errno != ENOENT) ThrowFileError(journal, errno);
         // Staged files of a change that never reached its commit.
-        const std::string prefix = "." + std::string(kGameStem) + ".";
-        std::error_code ec;
         for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (name.size() > prefix.size() + kStagedMark.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            if (name.size() > stagedPrefix.size() + kStagedMark.size() &&
+                name.compare(0, stagedPrefix.size(), stagedPrefix) == 0 &&
                 name.compare(name.size() - kStagedMark.size(), kStagedMark.size(), kStagedMark) == 0 &&
                 it->is_regular_file(ec) && !it->is_symlink(ec))
                 ::unlink(it->path().c_str());
