@@ -7,6 +7,7 @@
 #include "CliParserTexts.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
+#include "model/FileIo.h"
 #include "model/Format.h"
 
 namespace corvel::cli {
@@ -73,6 +74,12 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
             return f.ExitCode;
         } catch (const ECorvelError& e) {
             io.Err << TerminalText(e.what()) << '\n';
+            return kExitDataError;
+        } catch (const std::exception& e) {
+            // Whatever else a command meets (a file-system error of the
+            // standard library, lack of memory) ends it with a message, never
+            // an abort.
+            io.Err << TerminalText(Format(texts::kUnexpectedError, {ExceptionText(e)})) << '\n';
             return kExitDataError;
         }
     }

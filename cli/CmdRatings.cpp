@@ -1,34 +1,28 @@
-// corvel ratings [export | rebuild | to-script | graph]: the ratings tab. The table
-// and its exports read the ratings file as it is; only the rebuild changes it,
-// under the folder lock, and only when --yes confirms that the data of
-// deleted stakes may go.
+// corvel ratings [export | rebuild | to-script | graph]: the ratings tab,
+// through the ratings service. The table and its exports read the ratings file
+// as it is; only the rebuild changes it, under the folder lock, and only when
+// --yes confirms that the data of deleted stakes may go. Adding rows to a
+// scenario file, and an export into the data folder, take the lock too.
 #include <ostream>
 
 #include "CliCommon.h"
 #include "CliParserTexts.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
-#include "model/FileIo.h"
 #include "model/Format.h"
 #include "model/TextUtil.h"
 #include "ratings/RatingGraphs.h"
 #include "ratings/RatingsTable.h"
-#include "scenarios/ScriptList.h"
 
 namespace corvel::cli {
 namespace {
 
+// The ratings as the file holds them, through the ratings service (a file
+// that cannot be read ends the command; nothing is written).
 TRatingsTable ReadRatings(Context& ctx) {
     FinishInterruptedChange(ctx);
-    TRatingsTable table;
-    const std::filesystem::path file = ctx.Files.Ratings();
-    try {
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec) || std::filesystem::is_symlink(file, ec)) table.Load(file);
-    } catch (const ECorvelError& e) {
-        throw CliFailure{kExitDataError, TerminalText(ErrorReport(texts::kRatingsReadError, e.what()))};
-    }
-    return table;
+    if (!ctx.Workspace().Ratings().Load(false)) throw CliFailure{kExitDataError, ""};
+    return ctx.Workspace().Ratings().Table();
 }
 
 class RatingsCommand : public Command {
@@ -67,16 +61,10 @@ class RatingsCommand : public Command {
 
     int Run(Context& ctx) override {
         if (rebuild_->parsed()) return Rebuild(ctx);
+        // Writing into the data folder, or a scenario file, takes its lock.
+        if (toScript_->parsed() || (export_->parsed() && app::InDataFolder(ctx.Files, file_))) LockDataFolder(ctx);
         TRatingsTable table = ReadRatings(ctx);
-        if (export_->parsed()) {
-            try {
-                WriteFileAtomically(file_, table.CsvText());
-            } catch (const ECorvelError& e) {
-                throw CliFailure{kExitDataError,
-                                 TerminalText(ErrorReport(Format(texts::kScriptFileWriteError, {file_}), e.what()))};
-            }
-            return kExitOk;
-        }
+        if (export_->parsed()) return ctx.Workspace().Ratings().ExportCsv(file_) ? kExitOk : kExitDataError;
         if (toScript_->parsed()) return ToScript(ctx, table);
         if (graph_->parsed()) return Graph(ctx, table);
         if (sort_ >= 0) table.Sort(sort_, desc_);
@@ -106,29 +94,20 @@ class RatingsCommand : public Command {
         return kExitOk;
     }
 
+    // Every row is turned into a line before the file is touched: all or nothing.
     int ToScript(Context& ctx, const TRatingsTable& table) {
         app::Workspace& ws = ctx.Workspace();
         ws.OpenSettingsAndRegistry();
-        // Every row is turned into a line before the file is touched: all or nothing.
-        std::vector<std::string> lines;
+        std::vector<std::size_t> rows;
         for (int row : rows_) {
             if (static_cast<std::size_t>(row) > table.Count())
                 throw CliFailure{kExitDataError, Format(texts::kCliStakesNoRow, {row, table.Count()})};
-            auto line = RatingToScriptLine(table.Rows()[static_cast<std::size_t>(row - 1)].Comment(),
-                                           ws.Statistics().Registry());
-            if (!line) throw CliFailure{kExitDataError, TerminalText(line.Error())};
-            lines.push_back(*line);
+            rows.push_back(static_cast<std::size_t>(row - 1));
         }
-        TScriptList list;
-        try {
-            if (std::filesystem::exists(file_)) list.Load(file_);
-            for (std::string& l : lines) list.Add(l);
-            list.Save(file_);
-        } catch (const ECorvelError& e) {
-            throw CliFailure{kExitDataError,
-                             TerminalText(ErrorReport(Format(texts::kScriptFileWriteError, {file_}), e.what()))};
-        }
-        for (const std::string& l : lines) ctx.io.Out << OutputField(l) << '\n';
+        const auto lines = ws.Ratings().ScriptLines(rows, ws.Statistics());
+        if (!lines) throw CliFailure{kExitDataError, TerminalText(lines.Error())};
+        if (!ws.Scenario().AppendToFile(file_, *lines)) return kExitDataError;
+        for (const std::string& l : *lines) ctx.io.Out << OutputField(l) << '\n';
         return kExitOk;
     }
 

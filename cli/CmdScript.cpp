@@ -13,6 +13,7 @@
 #include "app/Workspace.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
+#include "model/FileIo.h"
 #include "model/Format.h"
 #include "scenarios/ScriptItem.h"
 #include "scenarios/ScriptList.h"
@@ -20,13 +21,13 @@
 namespace corvel::cli {
 namespace {
 
-TScriptList ReadList(const std::string& file, bool missingIsEmpty) {
+TScriptList ReadList(const std::string& file) {
     TScriptList list;
     try {
-        if (!(missingIsEmpty && !std::filesystem::exists(file))) list.Load(file);
-    } catch (const ECorvelError& e) {
+        list.Load(file);
+    } catch (const std::exception& e) {
         throw CliFailure{kExitDataError,
-                         TerminalText(ErrorReport(Format(texts::kScriptFileReadError, {file}), e.what()))};
+                         TerminalText(ErrorReport(Format(texts::kScriptFileReadError, {file}), ExceptionText(e)))};
     }
     return list;
 }
@@ -65,7 +66,7 @@ class ScriptCommand : public Command {
         const TStatList& registry = ws.Statistics().Registry();
         if (run_->parsed() || test_->parsed()) return RunScenario(ctx);
         if (show_->parsed()) {
-            const TScriptList list = ReadList(file_, false);
+            const TScriptList list = ReadList(file_);
             std::ostream& out = ctx.io.Out;
             if (columns_) out << texts::kCliScriptColumns.Str() << '\n';
             for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -91,14 +92,10 @@ class ScriptCommand : public Command {
             if (!checked) throw CliFailure{kExitUsage, checked.Error()};
             line = *checked;
         }
-        TScriptList list = ReadList(file_, true);
-        list.Add(line);
-        try {
-            list.Save(file_);
-        } catch (const ECorvelError& e) {
-            throw CliFailure{kExitDataError,
-                             TerminalText(ErrorReport(Format(texts::kScriptFileWriteError, {file_}), e.what()))};
-        }
+        // A scenario file is written under the folder lock, through the
+        // scenario service (which refuses the program's other data files).
+        LockDataFolder(ctx);
+        if (!ws.Scenario().AppendToFile(file_, {line})) return kExitDataError;
         ctx.io.Out << OutputField(line) << '\n';
         return kExitOk;
     }
@@ -106,7 +103,7 @@ class ScriptCommand : public Command {
   private:
     int RunScenario(Context& ctx) {
         app::Workspace& ws = ctx.Workspace();
-        const TScriptList list = ReadList(file_, false);
+        const TScriptList list = ReadList(file_);
         LockDataFolder(ctx);
         if (!ws.Stakes().Open()) throw CliFailure{kExitDataError, ""};
         LoadArchive(ctx, false);

@@ -10,6 +10,7 @@
 #include "CliParserTexts.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
+#include "model/FileIo.h"
 #include "model/Format.h"
 #include "model/TextUtil.h"
 #include "stakes/StakeInput.h"
@@ -22,8 +23,7 @@ std::vector<TTableRec> ReadTables(Context& ctx) {
     FinishInterruptedChange(ctx);
     const std::filesystem::path file = ctx.Files.Tables();
     try {
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec) || std::filesystem::is_symlink(file, ec)) return ReadTablesFile(file);
+        if (PathExists(file)) return ReadTablesFile(file);
     } catch (const ECorvelError& e) {
         throw CliFailure{kExitDataError, TerminalText(ErrorReport(texts::kTablesReadError, e.what()))};
     }

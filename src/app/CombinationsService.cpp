@@ -58,7 +58,10 @@ bool CombinationsService::Paste(std::string_view text) {
 bool CombinationsService::SaveFile(const std::filesystem::path& path) {
     BusyGuard busy(hooks_);
     hooks_.ShowStatus(Format(texts::kCombsFileSaving, {path.string()}));
-    const bool ok = SaveCombsFile(combs_.Current(), path, hooks_);
+    // The list is never written over one of the program's own files.
+    const bool ok = RunOperation(hooks_, {.Failure = Format(texts::kCombsFileWriteError, {path.string()})},
+                                 [&] { RequireUserFile(settings_.Files(), path); }) &&
+                    SaveCombsFile(combs_.Current(), path, hooks_);
     hooks_.ShowStatus("");
     return ok;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <cstdlib>
+#include <vector>
 
 #include "i18n/Texts.h"
 #include "model/Errors.h"
@@ -76,6 +77,50 @@ std::string KeepUnreadableFileAside(const std::filesystem::path& file, std::stri
     if (ec) return Format(texts::kDataFileNotSetAside, {SystemErrorText(ec.value())});
     PruneBackups(file);
     return Format(setAside, {aside.string()});
+}
+
+namespace {
+
+// The path with links and "." and ".." resolved as far as it exists.
+std::filesystem::path Resolved(const std::filesystem::path& p) {
+    std::error_code ec;
+    std::filesystem::path r = std::filesystem::weakly_canonical(p, ec);
+    if (!ec) return r;
+    r = std::filesystem::absolute(p, ec);
+    return (ec ? p : r).lexically_normal();
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+bool InDataFolder(const DataFiles& files, const std::filesystem::path& target) {
+    return Resolved(target).parent_path() == Resolved(files.Folder);
+}
+
+void RequireUserFile(const DataFiles& files, const std::filesystem::path& target, bool scenarioAllowed) {
+    const std::filesystem::path t = Resolved(target);
+    for (const std::filesystem::path& folder : {files.Folder, files.PrefetchFolder(), files.SystemsFolder()})
+        if (t == Resolved(folder)) throw ECorvelError(Format(texts::kOwnDataFolder, {target.string()}));
+    const std::filesystem::path parent = t.parent_path();
+    bool own = parent == Resolved(files.PrefetchFolder());
+    if (!own && parent == Resolved(files.Folder)) {
+        const std::string name = t.filename().string();
+        std::vector<std::filesystem::path> named = {files.Archive(),     files.GameSettings(), files.Stakes(),
+                                                    files.Ratings(),     files.Tables(),       files.ViewSettings(),
+                                                    files.FilterNames(), files.Scenario()};
+        for (const std::filesystem::path& f : named) {
+            const std::string ownName = f.filename().string();
+            // The file itself (the scenario's save when allowed) and its numbered backups.
+            if (name == ownName && !(scenarioAllowed && f == files.Scenario())) own = true;
+            if (StartsWith(name, ownName + ".") && name.size() > 4 && name.compare(name.size() - 4, 4, ".bak") == 0)
+                own = true;
+        }
+        const std::string game = kGameStem;
+        own = own || name == game + ".jnl" || name == std::string(kProgramStem) + ".~buff" ||
+              (StartsWith(name, game + "-") && name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0);
+    }
+    if (own) throw ECorvelError(Format(texts::kOwnDataFile, {target.string()}));
 }
 
 }  // namespace corvel::app

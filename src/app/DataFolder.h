@@ -51,4 +51,15 @@ struct DataFiles {
     std::filesystem::path SystemsFolder() const;   // Systems/ (the local systems)
 };
 
+// Refuses (ECorvelError, OwnDataFile / OwnDataFolder) a file named by the
+// person for a command to write when it is one of the program's own: a data
+// file of the folder (the current scenario's automatic save only when
+// `scenarioAllowed`), the journal, the buffer, a stakes log or a backup of
+// one of them, anything in the prefetch folder, or the data, prefetch or
+// systems folder itself. Links are followed first.
+void RequireUserFile(const DataFiles& files, const std::filesystem::path& target, bool scenarioAllowed = false);
+
+// Whether the file would lie in the data folder (links followed).
+bool InDataFolder(const DataFiles& files, const std::filesystem::path& target);
+
 }  // namespace corvel::app

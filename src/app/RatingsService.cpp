@@ -15,29 +15,37 @@ namespace corvel::app {
 RatingsService::RatingsService(const DataFiles& files, UiHooks& hooks, ChangeNotifier& changes)
     : files_(files), hooks_(hooks), changes_(changes) {}
 
-void RatingsService::Load() {
-    if (loaded_) return;
+bool RatingsService::Load(bool save) {
+    if (loaded_) return true;
     loaded_ = true;
     const std::filesystem::path file = files_.Ratings();
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
     std::string error;
+    bool there = true;
     RunOperation(hooks_, {texts::kRatingsLoading, {}}, [&] {
         try {
-            table_.Load(file);
+            there = PathExists(file);
+            if (there) table_.Load(file);
         } catch (const std::exception& e) {
             error = e.what();
         }
     });
+    if (!there) return true;
     if (error.empty()) {
-        SortAndSave({}, texts::kRatingsWriteError);
-        return;
+        // A command that only reads shows the file's own order.
+        if (save) SortAndSave({}, texts::kRatingsWriteError);
+        return true;
+    }
+    if (!save) {
+        // Nothing is moved by a command that only reads.
+        hooks_.Error(ErrorReport(texts::kRatingsReadError, error));
+        return false;
     }
     // Not written over: what could not be read stays under another name.
     std::string message = ErrorReport(texts::kRatingsReadError, error);
     if (std::string aside = KeepUnreadableFileAside(file, texts::kRatingsSetAside); !aside.empty())
         message += "\r\r" + aside;
     hooks_.Warning(message);
+    return true;
 }
 
 bool RatingsService::SortAndSave(std::string_view status, std::string_view failure) {
@@ -76,12 +84,25 @@ bool RatingsService::Rebuild(const StakesService& stakes) {
 
 bool RatingsService::ExportCsv(const std::filesystem::path& file) const {
     return RunOperation(hooks_, {texts::kRatingsCsvExporting, {}}, [&] {
+        RequireUserFile(files_, file);
         try {
             WriteFileAtomically(file, table_.CsvText());
         } catch (const std::exception& e) {
             throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), e.what()));
         }
     });
+}
+
+TExpected<std::vector<std::string>> RatingsService::ScriptLines(const std::vector<std::size_t>& rows,
+                                                                const StatisticsService& statistics) const {
+    std::vector<std::string> lines;
+    for (std::size_t row : rows) {
+        if (row >= table_.Count()) return Failure(Format(texts::kDrawIndexNotFound, {static_cast<std::int64_t>(row)}));
+        auto line = RatingToScriptLine(table_.Rows()[row].Comment(), statistics.Registry());
+        if (!line) return Failure(line.Error());
+        lines.push_back(*line);
+    }
+    return lines;
 }
 
 int RatingsService::AddToScenario(const std::vector<std::size_t>& rows, const StatisticsService& statistics,

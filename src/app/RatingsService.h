@@ -9,6 +9,7 @@
 #include "app/DataFolder.h"
 #include "app/UiHooks.h"
 #include "ratings/RatingGraphs.h"
+#include "model/Expected.h"
 #include "ratings/RatingsTable.h"
 #include "stakes/StakeCheck.h"
 
@@ -26,8 +27,12 @@ class RatingsService : public TCheckedStakeSink {
   public:
     RatingsService(const DataFiles& files, UiHooks& hooks, ChangeNotifier& changes);
 
-    // Start-up (and the first use, when start-up did not run): the file, sorted.
-    void Load();
+    // Start-up (and the first use, when start-up did not run): the file,
+    // sorted, and saved so (`save`; a command that only reads leaves the
+    // file as it is, in its own order). False when a command that only reads
+    // could not read the file (reported); start-up keeps such a file aside
+    // and starts anew.
+    bool Load(bool save = true);
     const TRatingsTable& Table() const { return table_; }
 
     // The view's sort, which every save keeps (default: the average, descending).
@@ -38,7 +43,13 @@ class RatingsService : public TCheckedStakeSink {
     // Every checked stake of the stakes file anew, after the caller asked
     // whether the data of deleted stakes may go.
     bool Rebuild(const StakesService& stakes);
+    // The CSV text of the table into a file named by the person (never one
+    // of the program's own files).
     bool ExportCsv(const std::filesystem::path& file) const;
+    // The rows (indexes into Table()) as scenario lines, all of them or the
+    // refusal of the first row that holds no filter.
+    TExpected<std::vector<std::string>> ScriptLines(const std::vector<std::size_t>& rows,
+                                                    const StatisticsService& statistics) const;
     // The rows' comments turned back into scenario lines, appended to the
     // scenario; rows that hold no filter are reported. The lines added.
     int AddToScenario(const std::vector<std::size_t>& rows, const StatisticsService& statistics,

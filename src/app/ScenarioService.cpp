@@ -77,12 +77,38 @@ bool ScenarioService::Append(const std::filesystem::path& file) {
 
 bool ScenarioService::SaveAs(const std::filesystem::path& file) const {
     return RunOperation(hooks_, {Format(texts::kScriptFileSaving, {file.string()}), {}}, [&] {
+        RequireUserFile(files_, file, true);
         try {
             list_.Save(file);
         } catch (const std::exception& e) {
             throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), e.what()));
         }
     });
+}
+
+bool ScenarioService::AppendToFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    TScriptList list;
+    const bool ok = RunOperation(hooks_, {Format(texts::kScriptFileSaving, {file.string()}), {}}, [&] {
+        RequireUserFile(files_, file, true);
+        try {
+            if (PathExists(file)) list.Load(file);
+        } catch (const std::exception& e) {
+            throw ECorvelError(ErrorReport(Format(texts::kScriptFileReadError, {file.string()}), ExceptionText(e)));
+        }
+        for (const std::string& line : lines) list.Add(line);
+        try {
+            list.Save(file);
+        } catch (const std::exception& e) {
+            throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), ExceptionText(e)));
+        }
+    });
+    if (!ok) return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(file, files_.Scenario(), ec)) {
+        list_ = std::move(list);
+        changes_.Notify(EChange::Scenario);
+    }
+    return true;
 }
 
 bool ScenarioService::Add(std::string line) {

@@ -31,6 +31,11 @@ class ScenarioService {
     bool Open(const std::filesystem::path& file);    // the file's lines replace the list
     bool Append(const std::filesystem::path& file);  // the file's lines follow, after a separator
     bool SaveAs(const std::filesystem::path& file) const;
+    // Appends lines to a scenario file named by the person (created when
+    // missing; read whole first, or nothing is written), refusing the
+    // program's other data files. When the file is the automatic save, the
+    // current scenario is the file's lines afterwards.
+    bool AppendToFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
     bool Add(std::string line);
     bool Replace(std::size_t index, std::string line);
     bool Delete(std::vector<std::size_t> indexes);

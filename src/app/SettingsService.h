@@ -33,6 +33,8 @@ inline constexpr std::uint32_t kShreddingGroups = 1u << 12;
 // a change the views depend on is announced (Settings).
 class SettingsService {
   public:
+    // The data folder whose settings these are.
+    const DataFiles& Files() const { return files_; }
     SettingsService(const DataFiles& files, UiHooks& hooks, ChangeNotifier& changes, StatisticsService& statistics);
 
     const TGameSettings& Game() const { return statistics_.Registry().Settings; }

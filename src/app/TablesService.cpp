@@ -27,17 +27,16 @@ bool TablesService::Load() {
     readable_ = true;
     rows_.clear();
     const std::filesystem::path file = files_.Tables();
-    std::error_code ec;
-    bool ok = true;
-    if (std::filesystem::exists(file, ec) || std::filesystem::is_symlink(file, ec)) {
-        std::vector<TTableRec> read;
-        ok = RunOperation(hooks_, {texts::kTablesLoading, texts::kTablesReadError},
-                          [&] { read = ReadTablesFile(file); });
-        if (ok)
-            rows_ = std::move(read);
-        else
-            readable_ = false;
-    }
+    // A file that cannot even be looked at (a folder the program may not
+    // enter) is as unreadable as a damaged one.
+    std::vector<TTableRec> read;
+    const bool ok = RunOperation(hooks_, {texts::kTablesLoading, texts::kTablesReadError}, [&] {
+        if (PathExists(file)) read = ReadTablesFile(file);
+    });
+    if (ok)
+        rows_ = std::move(read);
+    else
+        readable_ = false;
     changes_.Notify(EChange::Tables);
     return ok;
 }

@@ -6,6 +6,7 @@
 
 #include "app/UiHooks.h"
 #include "model/Errors.h"
+#include "model/FileIo.h"
 
 namespace corvel::app {
 
@@ -55,7 +56,7 @@ bool RunOperation(UiHooks& hooks, OperationTexts texts, Body&& body) {
         return ok;
     } catch (const std::exception& e) {
         hooks.ShowStatus("");
-        hooks.Error(ErrorReport(texts.Failure, e.what()));
+        hooks.Error(ErrorReport(texts.Failure, ExceptionText(e)));
         return false;
     }
 }

@@ -2,16 +2,17 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace corvel {
 namespace {
 
-// Unicode code points of the bytes 0x80..0xFF; 0 marks the one unassigned byte.
+// Unicode code points of the bytes 0x80..0xFF.
 constexpr std::array<char16_t, 128> kHigh = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98 (0x98 unassigned: U+0098)
     0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
     0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
@@ -39,39 +40,24 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-char EncodeCodePoint(char32_t cp) {
+// The byte of a code point; nothing for one the code page cannot hold.
+std::optional<char> EncodeCodePoint(char32_t cp) {
     if (cp < 0x80) return static_cast<char>(cp);
     for (std::size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] != 0 && kHigh[i] == cp) return static_cast<char>(0x80 + i);
-    return '?';
+        if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
+    return std::nullopt;
 }
 
-}  // namespace
-
-std::string Cp1251ToUtf8(std::string_view cp1251) {
-    std::string out;
-    out.reserve(cp1251.size() * 2);
-    for (char ch : cp1251) {
-        auto b = static_cast<std::uint8_t>(ch);
-        if (b < 0x80) {
-            out += ch;
-        } else {
-            char16_t cp = kHigh[b - 0x80];
-            AppendUtf8(out, cp ? cp : u'?');
-        }
-    }
-    return out;
-}
-
-std::string Utf8ToCp1251(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+// Walks the UTF-8 text: visit(code point or nullopt for a malformed byte,
+// the bytes it took) for every character; stops when visit answers false.
+template <class Visit>
+void ForEachCodePoint(std::string_view utf8, Visit visit) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         auto b = static_cast<std::uint8_t>(utf8[i]);
         int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size()) {
-            out += '?';
+            if (!visit(std::optional<char32_t>(), utf8.substr(i, 1))) return;
             ++i;
             continue;
         }
@@ -86,14 +72,51 @@ std::string Utf8ToCp1251(std::string_view utf8) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok) {
-            out += '?';
+            if (!visit(std::optional<char32_t>(), utf8.substr(i, 1))) return;
             ++i;
             continue;
         }
-        out += EncodeCodePoint(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+        const std::size_t size = static_cast<std::size_t>(extra) + 1;
+        if (!visit(std::optional<char32_t>(cp), utf8.substr(i, size))) return;
+        i += size;
+    }
+}
+
+}  // namespace
+
+std::string Cp1251ToUtf8(std::string_view cp1251) {
+    std::string out;
+    out.reserve(cp1251.size() * 2);
+    for (char ch : cp1251) {
+        auto b = static_cast<std::uint8_t>(ch);
+        if (b < 0x80) {
+            out += ch;
+        } else {
+            AppendUtf8(out, kHigh[b - 0x80]);
+        }
     }
     return out;
+}
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachCodePoint(utf8, [&](std::optional<char32_t> cp, std::string_view) {
+        const std::optional<char> byte = cp ? EncodeCodePoint(*cp) : std::nullopt;
+        out += byte ? *byte : '?';
+        return true;
+    });
+    return out;
+}
+
+std::optional<std::string> CharOutsideCp1251(std::string_view utf8) {
+    std::optional<std::string> found;
+    ForEachCodePoint(utf8, [&](std::optional<char32_t> cp, std::string_view bytes) {
+        if (cp && EncodeCodePoint(*cp)) return true;
+        found = cp ? std::string(bytes) : std::string("\xEF\xBF\xBD");
+        return false;
+    });
+    return found;
 }
 
 }  // namespace corvel

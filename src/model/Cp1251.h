@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,9 +8,18 @@
 // UTF-8. These two functions are the only crossing between the two.
 namespace corvel {
 
+// Every byte has a character, so that text read and written back is the same
+// to the byte: the one byte the code page leaves unassigned, 0x98, stands
+// for U+0098 (as the system's own conversion does), and U+0098 goes back to it.
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
 // Characters that code page 1251 cannot hold, and malformed UTF-8, become '?'.
+// New text is checked first (CheckCp1251Text of Cp1251Check.h), so only text that holds none
+// of them reaches a file.
 std::string Utf8ToCp1251(std::string_view utf8);
+
+// The first character of the text that code page 1251 cannot hold (as UTF-8;
+// a malformed byte as the replacement character), nothing when there is none.
+std::optional<std::string> CharOutsideCp1251(std::string_view utf8);
 
 }  // namespace corvel

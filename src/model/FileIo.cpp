@@ -84,6 +84,15 @@ void ThrowFileError(const std::filesystem::path& path, int err) {
     throw EFileError(message);
 }
 
+std::string ExceptionText(const std::exception& e) {
+    if (const auto* fs = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
+        const std::string path = fs->path1().empty() ? std::string() : fs->path1().string() + ": ";
+        return path + SystemErrorText(fs->code().value());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return SystemErrorText(ENOMEM);
+    return e.what();
+}
+
 std::string SystemErrorText(int err) {
     switch (err) {
         case ENOENT:
@@ -121,6 +130,13 @@ std::string SystemErrorText(int err) {
         default:
             return Format(texts::kSysErrorOther, {err, std::strerror(err)});
     }
+}
+
+bool PathExists(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    ThrowFileError(path, errno);
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path, std::uint64_t maxBytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -35,9 +36,19 @@ inline constexpr std::uint64_t kNoSizeLimit = std::numeric_limits<std::uint64_t>
 
 // The user-facing (Russian) text of an errno value.
 std::string SystemErrorText(int err);
+// The user-facing text of any exception: a file-system error of the standard
+// library in the system's own words (the path and the reason), lack of memory
+// as such, and the engine's own errors as they stand.
+std::string ExceptionText(const std::exception& e);
+
 // Throws the error of a system call on the path: "path: reason" (EFileNotFound
 // for a missing file, else EFileError).
 [[noreturn]] void ThrowFileError(const std::filesystem::path& path, int err);
+
+// Whether something is at the path (a link counts, wherever it leads): false
+// when nothing is there (ENOENT, ENOTDIR), EFileError when it cannot be told
+// (a folder the program may not enter).
+bool PathExists(const std::filesystem::path& path);
 
 // Reads the whole file. Only a regular file (or a link to one) is read: a
 // folder, a FIFO, a device such as /dev/zero or a socket is refused before a

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "i18n/Texts.h"
+#include "model/Cp1251.h"
+#include "model/Cp1251Check.h"
 #include "model/Format.h"
 #include "model/TextUtil.h"
 
@@ -148,7 +150,7 @@ TScriptFilters ScriptLineFilters(std::string_view line) {
 TCheck CheckScriptField(std::string_view text) {
     if (text.find('|') != std::string_view::npos || text.find('@') != std::string_view::npos)
         return Failure(texts::kScriptFieldBadCharacter);
-    return {};
+    return CheckCp1251Text(text);
 }
 
 }  // namespace corvel

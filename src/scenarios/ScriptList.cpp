@@ -4,6 +4,7 @@
 
 #include "i18n/Texts.h"
 #include "model/Cp1251.h"
+#include "model/Cp1251Check.h"
 #include "model/Errors.h"
 #include "model/FileIo.h"
 #include "model/Format.h"
@@ -35,7 +36,12 @@ std::vector<std::string> ReadScriptFile(const std::filesystem::path& path) {
 
 void WriteScriptFile(const std::filesystem::path& path, std::span<const std::string> lines) {
     std::string bytes;
-    for (const std::string& line : lines) bytes += Utf8ToCp1251(line) + "\r\n";
+    for (const std::string& line : lines) {
+        // A line read from a file always has its bytes back; a new one with a
+        // character the file cannot hold is refused rather than written as "?".
+        if (TCheck ok = CheckCp1251Text(line); !ok) throw EInvalidArgument(ok.Error());
+        bytes += Utf8ToCp1251(line) + "\r\n";
+    }
     WriteFileAtomically(path, bytes);
 }
 

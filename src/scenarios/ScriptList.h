@@ -16,7 +16,9 @@ inline constexpr std::uint64_t kMaxScriptFileBytes = 64ull << 20;
 
 // The lines of a scenario file (UTF-8); EFileError (and kin) when it cannot be read.
 std::vector<std::string> ReadScriptFile(const std::filesystem::path& path);
-// Writes the lines through a temporary file renamed over the old one.
+// Writes the lines through a temporary file renamed over the old one. Lines
+// read from a file come back to the byte; a line holding a character that
+// code page 1251 cannot hold is refused (EInvalidArgument naming it).
 void WriteScriptFile(const std::filesystem::path& path, std::span<const std::string> lines);
 
 class TScriptList {

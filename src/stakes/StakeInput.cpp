@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "i18n/Texts.h"
+#include "model/Cp1251Check.h"
 #include "model/Format.h"
 #include "model/TextUtil.h"
 #include "stakes/StakeRecord.h"
@@ -30,7 +31,7 @@ TCheck CheckStakeComment(std::string_view utf8) {
     const auto chars = std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; });
     if (static_cast<std::size_t>(chars) > kMaxStakeCommentChars)
         return Failure(Format(texts::kStakeCommentTooLong, {static_cast<std::int64_t>(kMaxStakeCommentChars)}));
-    return {};
+    return CheckCp1251Text(utf8);
 }
 
 long long StakeNumbersSum(std::string_view text) {

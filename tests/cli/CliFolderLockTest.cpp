@@ -78,13 +78,17 @@ TEST_P(CliFolderLockRefused, ChangesNothing) {
     test::TempDir scripts;
     test::WriteBytes(scripts / "t.lsc", "FULL#RAND| | | | | | | |\r\n");
     std::vector<std::string> args{"--data-dir", dir.path().string(), "--lock-wait", "0"};
-    for (const auto& a : GetParam().Args) args.push_back(a == "{SCRIPT}" ? (scripts / "t.lsc").string() : a);
+    for (const auto& a : GetParam().Args)
+        args.push_back(a == "{SCRIPT}"    ? (scripts / "t.lsc").string()
+                       : a == "{IN_DATA}" ? (dir / "r.csv").string()
+                                          : a);
     const test::ProcessResult r = test::RunCorvel(args);
     EXPECT_EQ(r.ExitCode, 1) << r.Err;
     EXPECT_NE(r.Err.find("Невозможно получить монопольный доступ к файлам данных!"), std::string::npos) << r.Err;
     EXPECT_EQ(test::ReadBytes(dir / "CorvelLotto_6x48.ldr"), before);
     EXPECT_FALSE(fs::exists(dir / "Prefetchs" / "corvel-lotto_EVEN.dfc"));
     EXPECT_EQ(test::ReadBytes(dir / "CorvelLotto_6x48.lsk"), "");
+    EXPECT_EQ(test::ReadBytes(scripts / "t.lsc"), "FULL#RAND| | | | | | | |\r\n");
     EXPECT_EQ(test::FolderEntries(dir.path()),
               (std::vector<std::string>{"CorvelLotto_6x48.ldr", "CorvelLotto_6x48.lsk"}));
 }
@@ -107,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"TablesAdd", {"tables", "add", "--comment", "Регуляр", "--last-draw"}},
                     RefusedCase{"TablesDelete", {"tables", "delete", "1"}},
                     RefusedCase{"TablesStake", {"tables", "stake", "1"}},
-                    RefusedCase{"TablesTest", {"tables", "test", "1", "--count", "2"}}),
+                    RefusedCase{"TablesTest", {"tables", "test", "1", "--count", "2"}},
+                    RefusedCase{"ScriptAdd", {"script", "add", "{SCRIPT}", ""}},
+                    RefusedCase{"RatingsToScript", {"ratings", "to-script", "1", "-o", "{SCRIPT}"}},
+                    RefusedCase{"RatingsExportIntoTheDataFolder", {"ratings", "export", "{IN_DATA}"}}),
     [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(CliFolderLock, ReadingCommandsNeedNoLock) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Cp1251.h"
+#include "model/Cp1251Check.h"
 #include "model/TextUtil.h"
 
 namespace corvel {
@@ -43,15 +44,33 @@ INSTANTIATE_TEST_SUITE_P(Characters, Cp1251Byte,
                                            ByteCase{"UkrainianGhe", "ґ", 0xB4}, ByteCase{"Ascii", "z", 'z'}),
                          [](const auto& row) { return std::string(row.param.Name); });
 
-TEST(Cp1251, EveryAssignedByteSurvivesTheUtf8RoundTrip) {
+// Every byte comes back, the unassigned 0x98 too: a line nobody edited is
+// written back as it was read. UTF-8 text read as code page 1251 (its "И" is
+// the bytes D0 98) is one such case.
+TEST(Cp1251, EveryByteSurvivesTheUtf8RoundTrip) {
     std::string all;
-    for (int b = 1; b < 256; ++b)
-        if (b != 0x98) all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+    EXPECT_EQ(Cp1251ToUtf8("\x98"), "\u0098");
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8("Иван")), "Иван");  // UTF-8 bytes kept as they are
+    EXPECT_FALSE(CharOutsideCp1251(Cp1251ToUtf8(all)));
+}
+
+// New text: the first character the code page cannot hold is named, and the
+// check that refuses it says which.
+TEST(Cp1251, NewTextOutsideTheCodePageIsNamed) {
+    EXPECT_FALSE(CharOutsideCp1251("Ставка №5 — «да» € ґ"));
+    EXPECT_EQ(CharOutsideCp1251("ab日本"), "日");
+    EXPECT_EQ(CharOutsideCp1251("a\U0001F600b"), "\U0001F600");
+    EXPECT_EQ(CharOutsideCp1251("ok\xD0"), "\uFFFD");  // a broken sequence
+    const TCheck check = CheckCp1251Text("Комментарий ✓");
+    ASSERT_FALSE(check);
+    EXPECT_NE(check.Error().find("\"✓\""), std::string::npos) << check.Error();
+    EXPECT_NE(check.Error().find("Windows-1251"), std::string::npos) << check.Error();
+    EXPECT_TRUE(CheckCp1251Text("Комментарий"));
 }
 
 TEST(Cp1251, WhatTheCodePageCannotHoldBecomesQuestionMarks) {
-    EXPECT_EQ(Cp1251ToUtf8("\x98"), "?");            // the one unassigned byte
     EXPECT_EQ(Utf8ToCp1251("日本"), "??");           // characters outside the code page
     EXPECT_EQ(Utf8ToCp1251("a\U0001F600b"), "a?b");  // four-byte sequence, one character
     EXPECT_EQ(Utf8ToCp1251("\xD0"), "?");            // truncated sequence at the end
