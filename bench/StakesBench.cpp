@@ -27,6 +27,7 @@
 #include "model/DrawRecord.h"
 #include "model/GameSettings.h"
 #include "ratings/RatingsTable.h"
+#include "stakes/DataChange.h"
 #include "stakes/StakeCheck.h"
 #include "stakes/StakesFile.h"
 
@@ -111,6 +112,11 @@ int main(int argc, char** argv) {
         [&] {
             file.Close();
             writeFile();
+            // On the disk before the timing: checking flushes what it changes
+            // itself, and must not pay for the bench's own writing.
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            if (fd < 0 || ::fsync(fd) != 0) Fail("flush failed");
+            ::close(fd);
             file.Open();
         },
         [&] { checked = CheckStakes(file, draws, config, nullptr, nullptr, nullptr, dir).Checked; });
@@ -132,9 +138,13 @@ int main(int argc, char** argv) {
     const double appendMs = BestMs(
         runs, [&] { fs::remove(path); },
         [&] {
+            // As the stakes service appends: one journaled change, flushed.
             TStakesFile empty(path);
             empty.Open();
+            TDataChange change(dir, empty);
+            change.BeginAppend();
             empty.Append(recs);
+            change.Commit();
         });
     if (fs::file_size(path) != bytes.size()) Fail("the appended file has the wrong size");
     fs::remove_all(dir);

@@ -29,6 +29,7 @@ bool StakesService::Open() {
     const bool ok =
         RunOperation(hooks_, {texts::kStakesLoading, texts::kStakesReadError}, [&] { warnings = file_.Open(); });
     checkedSinceOpen_ = 0;
+    checkedThrough_ = 0;
     for (const std::string& w : warnings) hooks_.Warning(w);
     changes_.Notify(EChange::Stakes);
     return ok;
@@ -49,7 +50,24 @@ TStakeRec StakesService::NewStake(const TCombination& numbers, std::int32_t samp
     return rec;
 }
 
+std::int64_t StakesService::CheckFrom(std::int64_t first) const {
+    if (checkedArchive_ != changes_.Revisions().Archive) return first;
+    return std::max(first, checkedThrough_);
+}
+
+void StakesService::Checked(std::int64_t first) {
+    // A pass from a record before the checked end, over the same archive,
+    // or over all records, leaves every record up to the end checked.
+    const std::uint64_t archive = changes_.Revisions().Archive;
+    if (first == 0 || (checkedArchive_ == archive && first <= checkedThrough_)) {
+        checkedThrough_ = file_.Count();
+        checkedArchive_ = archive;
+    }
+}
+
 bool StakesService::Changing(std::string_view status, std::string_view failure, const std::function<void()>& change) {
+    // Deleting moves records: the next pass goes over all of them.
+    checkedThrough_ = 0;
     const bool ok = RunOperation(hooks_, {status, failure}, change);
     changes_.Notify(EChange::Stakes);
     return ok;
@@ -116,9 +134,9 @@ bool StakesService::Transact(std::string_view status, std::string_view failure, 
         if (check) {
             hooks_.ShowStatus(texts::kStakesChecking);
             try {
-                checked = CheckStakes(file_, archive_.Draws(), statistics_.Registry().Settings.Config,
-                                      LogEnabled ? &log : nullptr, sink_, &change, files_.Folder,
-                                      [&](double percent) { ShowCheckProgress(percent); });
+                checked = CheckStakes(
+                    file_, archive_.Draws(), statistics_.Registry().Settings.Config, LogEnabled ? &log : nullptr, sink_,
+                    &change, files_.Folder, [&](double percent) { ShowCheckProgress(percent); }, CheckFrom(0));
             } catch (const std::exception& e) {
                 throw ECorvelError(ErrorReport(texts::kStakesCheckError, e.what()));
             }
@@ -128,6 +146,7 @@ bool StakesService::Transact(std::string_view status, std::string_view failure, 
         return true;
     });
     if (committed && check) {
+        Checked(CheckFrom(0));
         checkedSinceOpen_ += checked.Checked;
         lastCheckFailed_ = false;
         ReportCheck(checked, log);

@@ -100,6 +100,14 @@ class StakesService {
     int subscription_ = 0;
     std::int64_t checkedSinceOpen_ = 0;
     bool lastCheckFailed_ = false;
+    // Every record before this one has been through a checking pass with
+    // the archive of this revision: a later pass over the same archive need
+    // only start there (the stakes appended since). Deleting records moves
+    // the others, and starts from 0 again.
+    std::int64_t checkedThrough_ = 0;
+    std::uint64_t checkedArchive_ = 0;
+    std::int64_t CheckFrom(std::int64_t first) const;
+    void Checked(std::int64_t first);
 };
 
 }  // namespace corvel::app

@@ -244,7 +244,10 @@ void TStakesFile::ChangeChunks(std::int64_t first, std::int64_t end, const TChun
     for (std::int64_t at = std::max<std::int64_t>(first, 0); at < end;) {
         const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(end - at, kChunkRecords));
         ReadRecordBytes(at, n, chunk.data());
-        if (change(at, chunk.data(), n)) WriteExactly(fd_, path_, chunk.data(), n * TStakeRec::kFileSize, at * kRec);
+        if (change(at, chunk.data(), n)) {
+            WriteExactly(fd_, path_, chunk.data(), n * TStakeRec::kFileSize, at * kRec);
+            StartWriteBack(at * kRec, static_cast<std::int64_t>(n) * kRec);
+        }
         at += static_cast<std::int64_t>(n);
     }
 }
@@ -257,6 +260,11 @@ std::int64_t TStakesFile::SizeBytes() const {
 void TStakesFile::TruncateTo(std::int64_t bytes) {
     if (fd_ < 0) throw ECorvelError(texts::kStakesNotOpen);
     if (::ftruncate(fd_, bytes) != 0) ThrowFileError(path_, errno);
+}
+
+void TStakesFile::StartWriteBack(std::int64_t at, std::int64_t bytes) const {
+    // Only a hint: the flush at the end of a change waits for less.
+    ::sync_file_range(fd_, static_cast<off_t>(at), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
 }
 
 void TStakesFile::Sync() {
@@ -299,6 +307,7 @@ bool TStakesFile::AppendGenerated(std::int64_t count, const std::function<TStake
     std::int64_t done = 0;
     auto flush = [&] {
         WriteExactly(fd_, path_, bytes.data(), used, end);
+        StartWriteBack(end, static_cast<std::int64_t>(used));
         end += static_cast<std::int64_t>(used);
         used = 0;
         if (going && !going(done)) stopped = true;

@@ -122,6 +122,9 @@ class TStakesFile {
 
   private:
     void Reopen();
+    // Starts writing the bytes to the disk without waiting, so that the
+    // flush that makes a change durable finds most of them written.
+    void StartWriteBack(std::int64_t at, std::int64_t bytes) const;
     // Rewrites the file with the records for which keep(index, TStakeBytes) is true.
     template <class Keep>
     void RewriteKeeping(Keep keep);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <random>
 #include <thread>
@@ -301,6 +302,33 @@ TEST(CliInterruptedChange, AFullDiskWhileRatingTakesTheStakeBack) {
     EXPECT_TRUE(test::ReadBytes(stakes) == stakesBefore);
     EXPECT_TRUE(test::ReadBytes(ratings) == rows);
     EXPECT_EQ(test::FolderEntries(dir.path()), entries);
+}
+
+// Memory does not grow with the stakes file: a stake is added to, and the
+// file checked, whole gigabytes of stakes under an address-space limit of
+// less than half the file's size. (Sparse: the size without the disk space;
+// its holes read as records that are reported damaged and left alone.)
+TEST(CliInterruptedChange, AStakeIsAddedToAHugeFileInBoundedMemory) {
+    test::TempDir dir;
+    test::CopySampleArchive(dir.path());
+    const fs::path stakes = dir / "CorvelLotto_6x48.lsk";
+    test::WriteBytes(stakes, StakeBytes(1501, {1, 2, 3, 4, 5, 6}, "first"));
+    constexpr std::uintmax_t kRecords = 4'000'000;  // 1.25 GB
+    fs::resize_file(stakes, kRecords * kStake);
+    test::ChildProcess child(CORVEL_CLI_PATH, Args(dir, {"stakes", "add", "5", "1;2;3;4;5;7", "--comment", "new"}), {},
+                             512ll << 20);
+    ASSERT_EQ(child.Wait(120s), 0) << child.Err();
+    EXPECT_EQ(fs::file_size(stakes), (kRecords + 1) * kStake);
+    // The new stake, for a draw in the archive, was checked and rated.
+    const std::string last = [&] {
+        std::ifstream in(stakes, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(kRecords * kStake));
+        std::string rec(kStake, '\0');
+        in.read(rec.data(), kStake);
+        return rec;
+    }();
+    EXPECT_NE(last[8], 0);
+    EXPECT_EQ(Ratings(test::ReadBytes(dir / "CorvelLotto_6x48.lrt")), CheckedStakes(last));
 }
 
 }  // namespace
