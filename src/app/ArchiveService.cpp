@@ -15,6 +15,16 @@ ArchiveService::ArchiveService(const DataFiles& files, UiHooks& hooks, ChangeNot
 
 int ArchiveService::LastAnalysedIndex() const { return corvel::LastAnalysedIndex(draws_, offset_); }
 
+int ArchiveService::NextDrawNumber() const { return corvel::NextDrawNumber(draws_, offset_); }
+
+int ArchiveService::NewDrawNumber() const { return corvel::NextDrawNumber(draws_, 0); }
+
+int ArchiveService::IndexOf(int drawNumber) const { return FindDrawIndex(draws_, drawNumber); }
+
+TDrawRec ArchiveService::Draw(int index, bool sorted) const { return GetDraw(draws_, index, sorted); }
+
+std::array<std::string, 3> ArchiveService::StatusTexts() const { return ArchiveStatusTexts(draws_, offset_); }
+
 bool ArchiveService::Load() {
     TDrawsArray read;
     const bool ok = RunOperation(hooks_, {texts::kArchiveLoading, texts::kArchiveReadError},
@@ -89,6 +99,16 @@ bool ArchiveService::DeleteDrawsAt(const std::vector<int>& indexes) {
         for (int index : order) DeleteDraw(changed, index);
     });
     return edited && Save(std::move(changed));
+}
+
+bool ArchiveService::DeleteDrawsNumbered(const std::vector<int>& numbers) {
+    return Change([&](TDrawsArray& draws) {
+        for (int number : numbers) {
+            const int index = FindDrawIndex(draws, number);
+            if (index < 0) throw EInvalidArgument(Format(texts::kDrawNumberNotFound, {number}));
+            DeleteDraw(draws, index);
+        }
+    });
 }
 
 }  // namespace corvel::app

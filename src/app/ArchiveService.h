@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/Changes.h"
@@ -25,6 +27,18 @@ class ArchiveService {
     bool Sorted() const { return sorted_; }
     // The draw that ends the analysed window: High - offset.
     int LastAnalysedIndex() const;
+    // The number of the draw after the analysed window (stakes are made for
+    // it), and the number a new draw gets: the one after the newest. 1 for
+    // an empty archive.
+    int NextDrawNumber() const;
+    int NewDrawNumber() const;
+    // The archive index of the draw with that number, -1 when none.
+    int IndexOf(int drawNumber) const;
+    // The record at an archive index, its numbers sorted when asked (all
+    // zero outside the archive).
+    TDrawRec Draw(int index, bool sorted) const;
+    // The texts of status panels 0 to 2: the archive and the offset.
+    std::array<std::string, 3> StatusTexts() const;
 
     // Reads the archive file. After a read error (reported) the archive is
     // empty and false is returned; such a file is never rewritten, so every
@@ -40,6 +54,11 @@ class ArchiveService {
     // Removes the draws at the archive indexes given (any order, repeats
     // ignored); an index outside the archive changes nothing.
     bool DeleteDrawsAt(const std::vector<int>& indexes);
+    // Removes the draws with the numbers, in the order given, each found by
+    // its number just before it goes (numbers may repeat in an imported
+    // archive); a number that is not there refuses the whole change
+    // (texts::kDrawNumberNotFound, reported).
+    bool DeleteDrawsNumbered(const std::vector<int>& numbers);
     // Any other change: the edit works on a copy, which replaces the archive
     // once it is saved. An edit that throws changes nothing; an engine error
     // is reported, any other exception goes on to the caller.

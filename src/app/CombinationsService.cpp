@@ -5,6 +5,7 @@
 
 #include "app/CombsCommands.h"
 #include "app/UserOperation.h"
+#include "combs/CombsClipboard.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/Format.h"
@@ -97,6 +98,12 @@ bool CombinationsService::Undo() {
 void CombinationsService::ShowInArchive(const TCombination& c) {
     ShowCombinationInArchive(c, archive_.Draws(), hooks_);
 }
+
+std::string CombinationsService::ClipboardText(std::span<const std::size_t> rows) const {
+    return CombsClipboardText(combs_.Current(), rows);
+}
+
+int CombinationsService::UniqueNumbers() const { return CountUniqueNumbers(combs_.Current()); }
 
 TStatFactory CombinationsService::FilterFactory(int index) const {
     const int last = std::max(0, archive_.LastAnalysedIndex());

@@ -54,6 +54,11 @@ class CombinationsService {
     bool Undo();
     // The information box about where the combination was drawn.
     void ShowInArchive(const TCombination& c);
+    // The clipboard text of the rows of the current list, in the order given
+    // (rows past its end are left out).
+    std::string ClipboardText(std::span<const std::size_t> rows) const;
+    // How many of the numbers 1..48 the current list holds.
+    int UniqueNumbers() const;
 
     // Keeps (or, with exclude, removes) the combinations having one of the
     // values; the new list is built from the undo copy saved first.

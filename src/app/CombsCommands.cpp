@@ -32,6 +32,12 @@ bool PasteCombs(TCombsList& list, std::string_view text, UiHooks& hooks) {
     return RunOperation(hooks, {}, [&] { corvel::PasteCombs(list, text); });
 }
 
+int KnownGenerateMode(int mode) { return static_cast<int>(ToGenerateMode(mode)); }
+
+bool GenerateModeTakesParameters(int mode) { return ToGenerateMode(mode) != ECombsGenerateMode::All; }
+
+bool GenerateModeReadsFile(int mode) { return ToGenerateMode(mode) == ECombsGenerateMode::File; }
+
 bool GenerateCombs(TCombsArray& list, int mode, std::string_view parameters, UiHooks& hooks, bool showProgress) {
     const bool file = ToGenerateMode(mode) == ECombsGenerateMode::File;
     const std::string failure =

@@ -24,6 +24,14 @@ bool OpenCombsFile(TCombsList& list, const std::filesystem::path& path, UiHooks&
 // Pasted text as the new list: the undo copy is forgotten on success.
 bool PasteCombs(TCombsList& list, std::string_view text, UiHooks& hooks);
 
+// The generation modes as the dialog lists them (texts::kCombsGenerateModes):
+// a mode outside them counts as 0, every combination, which takes no
+// parameters; the file mode reads the combinations of the file its
+// parameters name.
+int KnownGenerateMode(int mode);
+bool GenerateModeTakesParameters(int mode);
+bool GenerateModeReadsFile(int mode);
+
 // A new list by mode and parameters, with the status text when asked; the
 // file of mode 4 is reported as a file read, the rest as a generation error.
 bool GenerateCombs(TCombsArray& list, int mode, std::string_view parameters, UiHooks& hooks, bool showProgress);

@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <thread>
 
+#include "model/FileIo.h"
+
 namespace corvel::app {
 
 FolderLock::~FolderLock() { Release(); }
+
+std::string FolderLock::LastErrorText() const { return SystemErrorText(error_); }
 
 bool FolderLock::Acquire(const std::filesystem::path& stakesFile) {
     return Acquire(stakesFile, std::chrono::milliseconds(0));

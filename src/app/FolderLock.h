@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace corvel::app {
 
@@ -30,6 +31,8 @@ class FolderLock {
     // The errno of the last failed Acquire: EWOULDBLOCK while another process
     // holds the lock, else why the file could not be opened.
     int LastError() const { return error_; }
+    // The same as the system words it.
+    std::string LastErrorText() const;
 
   private:
     int fd_ = -1;

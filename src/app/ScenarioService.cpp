@@ -86,6 +86,14 @@ bool ScenarioService::SaveAs(const std::filesystem::path& file) const {
     });
 }
 
+std::optional<std::vector<std::string>> ScenarioService::ReadFile(const std::filesystem::path& file) const {
+    TScriptList read;
+    if (!RunOperation(hooks_, {.Failure = Format(texts::kScriptFileReadError, {file.string()})},
+                      [&] { read.Load(file); }))
+        return std::nullopt;
+    return read.Lines();
+}
+
 bool ScenarioService::AppendToFile(const std::filesystem::path& file, const std::vector<std::string>& lines) {
     TScriptList list;
     const bool ok = RunOperation(hooks_, {Format(texts::kScriptFileSaving, {file.string()}), {}}, [&] {
@@ -130,5 +138,7 @@ bool ScenarioService::Clear() {
 bool ScenarioService::SwapWithNext(std::size_t index) {
     return Change({}, [&](TScriptList& list) { list.SwapWithNext(index); });
 }
+
+TStakeLogsDeletion ScenarioService::DeleteRunLogs() { return DeleteScenarioLogs(files_.Folder); }
 
 }  // namespace corvel::app

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/DataFolder.h"
 #include "app/UiHooks.h"
 #include "scenarios/ScriptList.h"
+#include "stakes/StakeLogs.h"
 
 namespace corvel::app {
 
@@ -31,6 +33,9 @@ class ScenarioService {
     bool Open(const std::filesystem::path& file);    // the file's lines replace the list
     bool Append(const std::filesystem::path& file);  // the file's lines follow, after a separator
     bool SaveAs(const std::filesystem::path& file) const;
+    // The lines of a scenario file, read whole, leaving the current scenario
+    // as it is; nothing after an error (reported).
+    std::optional<std::vector<std::string>> ReadFile(const std::filesystem::path& file) const;
     // Appends lines to a scenario file named by the person (created when
     // missing; read whole first, or nothing is written), refusing the
     // program's other data files. When the file is the automatic save, the
@@ -41,6 +46,10 @@ class ScenarioService {
     bool Delete(std::vector<std::size_t> indexes);
     bool Clear();
     bool SwapWithNext(std::size_t index);
+
+    // Deletes the run logs of the data folder (ScriptLog_*.txt); a file that
+    // cannot be deleted is named in the result and the others still go.
+    TStakeLogsDeletion DeleteRunLogs();
 
   private:
     bool Change(std::string_view status, const std::function<void(TScriptList&)>& change);

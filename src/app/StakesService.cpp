@@ -4,6 +4,7 @@
 #include "i18n/Texts.h"
 #include "model/DrawArchive.h"
 #include "model/Format.h"
+#include "model/SeededRandom.h"
 #include "ratings/RatingGraphs.h"
 
 namespace corvel::app {
@@ -18,7 +19,7 @@ StakesService::StakesService(const DataFiles& files, UiHooks& hooks, ChangeNotif
       file_(files.Stakes()) {
     // New draws check the stakes that waited for them.
     subscription_ = changes_.Subscribe([this](EChange change) {
-        if (change == EChange::Archive && file_.IsOpen()) Check();
+        if (change == EChange::Archive && file_.IsOpen() && !readOnly_) Check();
     });
 }
 
@@ -28,6 +29,18 @@ bool StakesService::Open() {
     std::vector<std::string> warnings;
     const bool ok =
         RunOperation(hooks_, {texts::kStakesLoading, texts::kStakesReadError}, [&] { warnings = file_.Open(); });
+    readOnly_ = false;
+    checkedSinceOpen_ = 0;
+    checkedThrough_ = 0;
+    for (const std::string& w : warnings) hooks_.Warning(w);
+    changes_.Notify(EChange::Stakes);
+    return ok;
+}
+
+bool StakesService::OpenForReading() {
+    std::vector<std::string> warnings;
+    const bool ok = RunOperation(hooks_, {{}, texts::kStakesReadError}, [&] { warnings = file_.OpenForReading(); });
+    readOnly_ = true;
     checkedSinceOpen_ = 0;
     checkedThrough_ = 0;
     for (const std::string& w : warnings) hooks_.Warning(w);
@@ -48,6 +61,15 @@ TStakeRec StakesService::NewStake(const TCombination& numbers, std::int32_t samp
     rec.Profit = StakeProfit(rec.Stake.Count, -1, statistics_.Registry().Settings.Config);
     rec.SetComment(texts::kStakeManualComment);
     return rec;
+}
+
+TRandomStakes StakesService::RandomStakes(const TCombsArray& list, int count, std::optional<std::uint64_t> seed) const {
+    TSeededRandom random(seed ? *seed : TSeededRandom::FreshSeed());
+    TRandomStakes made{random.Seed(), {}};
+    if (list.Empty()) return made;
+    const auto sample = static_cast<std::int32_t>(list.Count());
+    for (int i = 0; i < count; ++i) made.Stakes.push_back(NewStake(list[random.Below(list.Count())], sample));
+    return made;
 }
 
 std::int64_t StakesService::CheckFrom(std::int64_t first) const {
@@ -179,6 +201,8 @@ std::optional<TGraph> StakesService::DrawProfitsGraph() const {
     RunOperation(hooks_, {texts::kGraphsCreating, {}}, [&] { graph = corvel::DrawProfitsGraph(file_); });
     return graph;
 }
+
+TStakeLogsDeletion StakesService::DeleteLogs() { return DeleteStakeLogs(files_.Folder); }
 
 std::int64_t StakesService::Check(std::int64_t first) {
     TStakeCheckResult result;

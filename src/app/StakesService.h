@@ -10,13 +10,21 @@
 #include "app/DataFolder.h"
 #include "app/StatisticsService.h"
 #include "app/UiHooks.h"
+#include "model/CombsArray.h"
 #include "model/GraphSeries.h"
 #include "stakes/DataChange.h"
 #include "stakes/StakeCheck.h"
+#include "stakes/StakeLogs.h"
 #include "stakes/StakeSummary.h"
 #include "stakes/StakesFile.h"
 
 namespace corvel::app {
+
+// Stakes of combinations picked at random, with the seed that picked them.
+struct TRandomStakes {
+    std::uint64_t Seed = 0;
+    std::vector<TStakeRec> Stakes;
+};
 
 // The stakes of the run: the stakes file, held open from start-up (by whoever
 // holds the folder lock), its operations with their reports, and checking.
@@ -34,6 +42,10 @@ class StakesService {
     // Opens the stakes file and checks it as start-up does, showing what that
     // repaired as warnings; false after an error (reported).
     bool Open();
+    // Opens the stakes file only to read it, as it is (nothing is created or
+    // repaired; its warnings are shown); false after an error (reported).
+    // New draws do not check the stakes of a file opened so.
+    bool OpenForReading();
     bool IsOpen() const { return file_.IsOpen(); }
     const TStakesFile& File() const { return file_; }
 
@@ -44,6 +56,10 @@ class StakesService {
     // A blank manual stake of six numbers for the next draw after the
     // analysed window, with its cost as the profit and the list size.
     TStakeRec NewStake(const TCombination& numbers, std::int32_t sample) const;
+    // `count` such stakes of combinations of the list picked at random, one
+    // uniform pick each, with the list size as the sample; the same seed
+    // gives the same picks (none: a fresh seed). No stakes for an empty list.
+    TRandomStakes RandomStakes(const TCombsArray& list, int count, std::optional<std::uint64_t> seed) const;
 
     // Each adds the stakes for `draws` consecutive draws (the series rule of
     // the file), then checks. False after an error (reported).
@@ -83,6 +99,9 @@ class StakesService {
     TStakesSummary Summary() const;
     // The profit per draw graph; nothing after an error (reported).
     std::optional<TGraph> DrawProfitsGraph() const;
+    // Deletes the stakes logs of the data folder; a file that cannot be
+    // deleted is named in the result and the others still go.
+    TStakeLogsDeletion DeleteLogs();
 
   private:
     bool Changing(std::string_view status, std::string_view failure, const std::function<void()>& change);
@@ -100,6 +119,7 @@ class StakesService {
     int subscription_ = 0;
     std::int64_t checkedSinceOpen_ = 0;
     bool lastCheckFailed_ = false;
+    bool readOnly_ = false;  // opened only to be read
     // Every record before this one has been through a checking pass with
     // the archive of this revision: a later pass over the same archive need
     // only start there (the stakes appended since). Deleting records moves

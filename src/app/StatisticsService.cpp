@@ -65,6 +65,11 @@ TStatDrawArray StatisticsService::WindowValues(TCustomStat& stat, int windowLeng
     return values;
 }
 
+TStatGraph StatisticsService::MethodGraph(int index, int length, int offset, bool sorted) const {
+    const auto stat = stats_.CreateStat(index);
+    return ComputeStatGraph(*stat, archive_.Draws(), length, offset, sorted);
+}
+
 std::optional<TPrefetchData> StatisticsService::OpenPrefetch(int index) {
     if (!prefetchsEnabled_ || index < 0 || index >= stats_.Count()) return std::nullopt;
     if (!stats_.IsPrefetchable(index)) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "app/UiHooks.h"
 #include "model/GameSettings.h"
 #include "stats/Prefetch.h"
+#include "stats/StatGraph.h"
 #include "stats/StatList.h"
 #include "stats/StatTable.h"
 
@@ -57,6 +58,11 @@ class StatisticsService {
     // The values of the method accumulated over the last `windowLength` draws
     // of the analysed archive, in the order of their keys.
     TStatDrawArray WindowValues(TCustomStat& stat, int windowLength) const;
+
+    // The graph of method `index` over the `length` draws ending `offset`
+    // draws before the newest: its value draw by draw, the mean and the value
+    // met most often. Throws ECorvelError when the method cannot be made.
+    TStatGraph MethodGraph(int index, int length, int offset, bool sorted) const;
 
     // The prefetch cache of a method, built when missing or damaged; nothing
     // when prefetch is off or the method is not prefetchable. Throws

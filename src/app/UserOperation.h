@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -32,6 +33,11 @@ struct OperationTexts {
     std::string_view Status{};
     std::string_view Failure{};
 };
+
+// The report of an error that escaped every operation (a file-system error of
+// the standard library, lack of memory): texts::kUnexpectedError with the
+// error's own words.
+std::string UnexpectedErrorText(const std::exception& e);
 
 // Runs one user operation at the service boundary, the one place where engine
 // errors become messages: the busy state is held while the body runs; an

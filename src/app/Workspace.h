@@ -16,6 +16,7 @@
 #include "app/SystemsService.h"
 #include "app/TablesService.h"
 #include "app/UiHooks.h"
+#include "app/ViewsService.h"
 
 namespace corvel::app {
 
@@ -52,6 +53,7 @@ class Workspace {
     const ScenarioService& Scenario() const { return scenario_; }
     TablesService& Tables() { return tables_; }
     const TablesService& Tables() const { return tables_; }
+    const ViewsService& Views() const { return views_; }
 
     ChangeNotifier& Changes() { return changes_; }
     const TRevisions& Revisions() const { return changes_.Revisions(); }
@@ -103,6 +105,7 @@ class Workspace {
     ScenarioService scenario_;
     SystemsService systems_;
     TablesService tables_;
+    ViewsService views_;
 };
 
 }  // namespace corvel::app

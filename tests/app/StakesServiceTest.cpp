@@ -101,5 +101,21 @@ TEST_F(StakesServiceTest, FolderStaysLockedAfterTheStakesFileIsRewritten) {
     EXPECT_EQ(ws_.Stakes().File().Count(), 2);
 }
 
+// A file opened only to be read (the command line's listings) is taken as it
+// is: a partial record at its end is shown as a warning and left there, and a
+// new draw does not check its stakes, which would write into it.
+TEST_F(StakesServiceTest, AFileOpenedForReadingIsNeitherRepairedNorChecked) {
+    ASSERT_TRUE(ws_.Stakes().Add(ws_.Stakes().NewStake({1, 2, 3, 4, 5, 6}, 16), 1));
+    const std::string bytes = test::ReadBytes(ws_.Files().Stakes()) + "partial";
+    test::WriteBytes(ws_.Files().Stakes(), bytes);
+    ASSERT_TRUE(ws_.Stakes().OpenForReading());
+    EXPECT_EQ(hooks_.Warnings.size(), 1u);
+    EXPECT_EQ(ws_.Stakes().File().Count(), 1);
+    ASSERT_TRUE(ws_.Archive().AddDraw(test::MakeDraw(1501, {5, 40, 3, 41, 4, 42})));
+    EXPECT_FALSE(ws_.Stakes().File().Read(0).Checked);
+    EXPECT_EQ(test::ReadBytes(ws_.Files().Stakes()), bytes);
+    EXPECT_TRUE(hooks_.Errors.empty());
+}
+
 }  // namespace
 }  // namespace corvel
