@@ -5,9 +5,9 @@
 
 #include "CliCommon.h"
 #include "CliParserTexts.h"
+#include "app/UserOperation.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
-#include "model/FileIo.h"
 #include "model/Format.h"
 
 namespace corvel::cli {
@@ -79,7 +79,7 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
             // Whatever else a command meets (a file-system error of the
             // standard library, lack of memory) ends it with a message, never
             // an abort.
-            io.Err << TerminalText(Format(texts::kUnexpectedError, {ExceptionText(e)})) << '\n';
+            io.Err << TerminalText(app::UnexpectedErrorText(e)) << '\n';
             return kExitDataError;
         }
     }

@@ -9,9 +9,7 @@
 #include <ostream>
 
 #include "i18n/Texts.h"
-#include "model/DrawArchive.h"
 #include "model/Errors.h"
-#include "model/FileIo.h"
 #include "model/Format.h"
 #include "model/TextUtil.h"
 
@@ -35,7 +33,7 @@ void LockDataFolder(Context& ctx) {
     if (ws.RecoveryFailed()) throw CliFailure{kExitDataError, ""};
     std::string message = texts::kExclusiveAccess.Str();
     if (ws.Lock().LastError() != EWOULDBLOCK)
-        message += "\r\r" + ctx.Files.Stakes().string() + ": " + SystemErrorText(ws.Lock().LastError());
+        message += "\r\r" + ctx.Files.Stakes().string() + ": " + ws.Lock().LastErrorText();
     throw CliFailure{kExitDataError, TerminalText(message)};
 }
 
@@ -76,21 +74,16 @@ void LoadArchiveForChange(Context& ctx) {
     LoadArchive(ctx, true);
 }
 
-void ChangeArchive(Context& ctx, const std::function<void(TDrawsArray&)>& edit) {
-    if (!ctx.Workspace().Archive().Change(edit)) throw CliFailure{kExitDataError, ""};
-}
-
 void FinishInterruptedChange(Context& ctx) {
     if (ctx.Workspace().ChangeInterrupted()) LockDataFolder(ctx);
 }
 
-void OpenStakesForReading(Context& ctx, TStakesFile& file) {
+app::StakesService& OpenStakesForReading(Context& ctx) {
     FinishInterruptedChange(ctx);
-    try {
-        for (const std::string& w : file.OpenForReading()) ctx.io.Err << TerminalText(w) << '\n';
-    } catch (const ECorvelError& e) {
-        throw CliFailure{kExitDataError, TerminalText(ErrorReport(texts::kStakesReadError, e.what()))};
-    }
+    app::StakesService& stakes = ctx.Workspace().Stakes();
+    // The error was shown; nothing more to say.
+    if (!stakes.OpenForReading()) throw CliFailure{kExitDataError, ""};
+    return stakes;
 }
 
 void PrintGraph(std::ostream& out, const TGraph& graph, const std::function<std::string(std::size_t, double)>& value) {
@@ -98,14 +91,6 @@ void PrintGraph(std::ostream& out, const TGraph& graph, const std::function<std:
     for (std::size_t s = 0; s < graph.Series.size(); ++s) {
         out << OutputField(graph.Series[s].Name) << '\n';
         for (const TSeriesPoint& p : graph.Series[s].Points) out << IntegerText(p.X) << '\t' << value(s, p.Y) << '\n';
-    }
-}
-
-TGraph BuildGraph(const std::function<TGraph()>& build) {
-    try {
-        return build();
-    } catch (const ECorvelError& e) {
-        throw CliFailure{kExitDataError, TerminalText(e.what())};
     }
 }
 

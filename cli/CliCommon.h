@@ -14,8 +14,6 @@
 #include "app/Workspace.h"
 #include "model/DrawRecord.h"
 #include "model/GraphSeries.h"
-#include "stakes/StakesFile.h"
-#include "stats/StatList.h"
 
 namespace corvel::cli {
 
@@ -102,17 +100,15 @@ bool LoadArchive(Context& ctx, bool forChange);
 // archive is read again once the lock is held, since another writer may have
 // changed it meanwhile.
 void LoadArchiveForChange(Context& ctx);
-// Changes the archive through its service (saved at once); a failure leaves
-// the old file whole and ends the command with kExitDataError.
-void ChangeArchive(Context& ctx, const std::function<void(TDrawsArray&)>& edit);
 
 // A command that only reads the data files still takes the lock when a
 // change was interrupted, so that the files are put right before it reads.
 void FinishInterruptedChange(Context& ctx);
 
-// The stakes file as it is, for reading only (no lock: nothing is written);
-// its warnings go to stderr, a file that cannot be read ends the command.
-void OpenStakesForReading(Context& ctx, TStakesFile& file);
+// The stakes file as it is, opened by the stakes service for reading only
+// (no lock: nothing is written); its warnings go to stderr, a file that
+// cannot be read ends the command.
+app::StakesService& OpenStakesForReading(Context& ctx);
 
 // The stakes of the folder opened for a change: the lock, the prize table,
 // the file as start-up opens it, and the archive, whose loading checks the
@@ -133,8 +129,6 @@ std::vector<std::int64_t> ParseRowList(const std::vector<std::string>& words, st
 // followed by a line "x<TAB>y" per point, x as an integer and y as
 // value(series index, y) writes it.
 void PrintGraph(std::ostream& out, const TGraph& graph, const std::function<std::string(std::size_t, double)>& value);
-// Builds a graph, turning a graph without data into its failure (exit 1).
-TGraph BuildGraph(const std::function<TGraph()>& build);
 // y as a whole number, as money (two decimals), or with three decimals.
 std::string IntegerText(double y);
 std::string MoneyText(double y);

@@ -5,13 +5,9 @@
 
 #include "CliCommon.h"
 #include "CliParserTexts.h"
+#include "app/StakeInput.h"
 #include "i18n/Texts.h"
-#include "model/DrawArchive.h"
 #include "model/Format.h"
-#include "stakes/StakeInput.h"
-#include "views/Details.h"
-#include "views/RepeatsAnalysis.h"
-#include "views/SumDistribution.h"
 
 namespace corvel::cli {
 namespace {
@@ -44,7 +40,7 @@ class RepeatsCommand : public Command {
     int Run(Context& ctx) override {
         const bool read = LoadArchive(ctx, false);
         RepeatsProgress progress(ctx.io.Err);
-        const TRepeatsAnalysis analysis = AnalyzeRepeats(ctx.Workspace().Archive().Draws(), length_, depth_, progress);
+        const TRepeatsAnalysis analysis = ctx.Workspace().Views().Repeats(length_, depth_, progress);
         if (gStopRequested) throw CliFailure{kExitDataError, texts::kOperationStopped.Str()};
         ctx.io.Out << texts::kCliRepeatsColumns.Str() << '\n';
         for (const TRepeatRow& row : analysis.Rows)
@@ -65,7 +61,7 @@ class SumDistributionCommand : public Command {
     }
     int Run(Context& ctx) override {
         const bool read = LoadArchive(ctx, false);
-        const TSumDistribution d = ComputeSumDistribution(ctx.Workspace().Archive().Draws());
+        const TSumDistribution d = ctx.Workspace().Views().SumDistribution();
         std::ostream& out = ctx.io.Out;
         out << texts::kCliSumDistributionColumns.Str() << '\n';
         std::size_t drawn = 0;
@@ -97,23 +93,21 @@ class DetailsCommand : public Command {
             throw CliFailure{kExitUsage, texts::kCliDetailsDrawOrCombination.Str()};
         std::optional<TCombination> comb;
         if (combination_) {
-            auto parsed = ParseStakeNumbers(*combination_);
+            auto parsed = app::ParseStakeNumbers(*combination_);
             if (!parsed) throw CliFailure{kExitUsage, parsed.Error()};
             comb = *parsed;
         }
         app::Workspace& ws = ctx.Workspace();
         ws.OpenSettingsAndRegistry();
         const bool read = LoadArchive(ctx, false);
-        const TDrawsArray& draws = ws.Archive().Draws();
-        const TStatList& list = ws.Statistics().Registry();
         std::vector<TDetailRow> rows;
         if (comb) {
-            RequireOffsetInArchive(offset_, draws.size());
-            rows = CombinationDetails(list, draws, *comb, offset_, sorted_);
+            RequireOffsetInArchive(offset_, ws.Archive().Draws().size());
+            rows = ws.Views().CombinationDetails(*comb, offset_, sorted_);
         } else {
-            const int index = FindDrawIndex(draws, *draw_);
+            const int index = ws.Archive().IndexOf(*draw_);
             if (index < 0) throw CliFailure{kExitDataError, Format(texts::kDrawNumberNotFound, {*draw_})};
-            rows = DrawDetails(list, draws, index, sorted_);
+            rows = ws.Views().DrawDetails(index, sorted_);
         }
         ctx.io.Out << texts::kCliDetailsColumns.Str() << '\n';
         for (const TDetailRow& row : rows) ctx.io.Out << row.Property << '\t' << OutputField(row.Value) << '\n';

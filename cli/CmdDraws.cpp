@@ -5,7 +5,6 @@
 #include "CliCommon.h"
 #include "CliParserTexts.h"
 #include "i18n/Texts.h"
-#include "model/DrawArchive.h"
 
 namespace corvel::cli {
 namespace {
@@ -21,13 +20,13 @@ class DrawsCommand : public Command {
 
     int Run(Context& ctx) override {
         const bool read = LoadArchive(ctx, false);
-        const TDrawsArray& draws = ctx.Workspace().Archive().Draws();
+        const app::ArchiveService& archive = ctx.Workspace().Archive();
         std::ostream& out = ctx.io.Out;
         out << texts::kCliDrawsColumns.Str() << '\n';
-        const int count = static_cast<int>(draws.size());
+        const int count = static_cast<int>(archive.Draws().size());
         const int rows = last_ > 0 ? std::min(last_, count) : count;
         for (int row = 0; row < rows; ++row) {
-            const TDrawRec rec = GetDraw(draws, count - 1 - row, sorted_);
+            const TDrawRec rec = archive.Draw(count - 1 - row, sorted_);
             out << rec.Number;
             for (auto n : rec.Numbers) out << '\t' << int{n};
             for (auto e : rec.Extra) out << '\t' << int{e};

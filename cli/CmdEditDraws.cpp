@@ -6,10 +6,9 @@
 
 #include "CliCommon.h"
 #include "CliParserTexts.h"
+#include "app/DrawInput.h"
 #include "i18n/Texts.h"
 #include "model/DateText.h"
-#include "model/DrawArchive.h"
-#include "model/DrawInput.h"
 #include "model/Errors.h"
 #include "model/Format.h"
 
@@ -17,7 +16,7 @@ namespace corvel::cli {
 namespace {
 
 TDrawNumbersInput RequireNumbers(const std::string& text) {
-    auto input = ParseDrawNumbers(text);
+    auto input = app::ParseDrawNumbers(text);
     if (!input) throw CliFailure{kExitUsage, input.Error()};
     return *input;
 }
@@ -28,8 +27,8 @@ std::string RequireDate(const std::string& text) {
     return FormatDateText(*date);
 }
 
-int RequireIndex(const TDrawsArray& draws, int number) {
-    int index = FindDrawIndex(draws, number);
+int RequireIndex(const app::ArchiveService& archive, int number) {
+    const int index = archive.IndexOf(number);
     if (index < 0) throw CliFailure{kExitDataError, Format(texts::kDrawNumberNotFound, {number})};
     return index;
 }
@@ -91,14 +90,14 @@ class EditDrawCommand : public Command {
         const TDrawNumbersInput input = RequireNumbers(numbers_);
         const std::string date = date_.empty() ? std::string() : RequireDate(date_);
         LoadArchiveForChange(ctx);
-        ChangeArchive(ctx, [&](TDrawsArray& draws) {
-            TDrawRec& rec = draws[static_cast<std::size_t>(RequireIndex(draws, number_))];
-            if (newNumber_ > 0) rec.Number = newNumber_;
-            rec.Numbers = input.Numbers;
-            rec.Extra = input.Extra;
-            if (!date.empty()) rec.SetDateText(date);
-        });
-        return kExitOk;
+        app::ArchiveService& archive = ctx.Workspace().Archive();
+        const int index = RequireIndex(archive, number_);
+        TDrawRec rec = archive.Draws()[static_cast<std::size_t>(index)];
+        if (newNumber_ > 0) rec.Number = newNumber_;
+        rec.Numbers = input.Numbers;
+        rec.Extra = input.Extra;
+        if (!date.empty()) rec.SetDateText(date);
+        return archive.ReplaceDraw(index, rec) ? kExitOk : kExitDataError;
     }
 
   private:
@@ -123,10 +122,7 @@ class DeleteDrawCommand : public Command {
         // Each draw is found by its number just before it is removed, so gaps
         // in the numbering never shift the wrong record; a number that is not
         // there refuses the whole command before anything is written.
-        ChangeArchive(ctx, [&](TDrawsArray& draws) {
-            for (int number : numbers_) DeleteDraw(draws, RequireIndex(draws, number));
-        });
-        return kExitOk;
+        return ctx.Workspace().Archive().DeleteDrawsNumbered(numbers_) ? kExitOk : kExitDataError;
     }
 
   private:

@@ -5,12 +5,11 @@
 
 #include "CliCommon.h"
 #include "CliParserTexts.h"
-#include "model/TextUtil.h"
-#include "stats/CustomStat.h"
+#include "app/FilterInput.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/Format.h"
-#include "stats/FilterDefinition.h"
+#include "model/TextUtil.h"
 
 namespace corvel::cli {
 namespace {
@@ -113,10 +112,10 @@ class FilterCommand : public Command {
                     // level is bad input of the command line, like any other;
                     // one that expands into too many parts is refused as such.
                     const TStatList& registry = ws.Statistics().Registry();
-                    const TFilterItem item = ParseFilterItem(step.Text, registry);
+                    const TFilterItem item = app::ParseFilterItem(step.Text, registry);
                     if (item.Method < 0) throw CliFailure{kExitUsage, Format(texts::kBadFilterDefinition, {step.Text})};
                     try {
-                        TFilterExpansion check(item, registry);
+                        app::FilterPartCount(item, registry);
                     } catch (const ETooManyFilterParts& e) {
                         throw CliFailure{kExitDataError, TerminalText(e.what())};
                     } catch (const ECorvelError& e) {

@@ -7,7 +7,6 @@
 #include "CliParserTexts.h"
 #include "i18n/Texts.h"
 #include "model/Format.h"
-#include "stats/StatGraph.h"
 
 namespace corvel::cli {
 namespace {
@@ -31,8 +30,7 @@ class GraphCommand : public Command {
         if (!list.Item(method).StatClass->Graph)
             throw CliFailure{kExitUsage, Format(texts::kCliNotAGraphMethod, {code_})};
         RequireOffsetInArchive(offset_, ws.Archive().Draws().size());
-        auto stat = list.CreateStat(method);
-        const TStatGraph graph = ComputeStatGraph(*stat, ws.Archive().Draws(), length_, offset_, sorted_);
+        const TStatGraph graph = ws.Statistics().MethodGraph(method, length_, offset_, sorted_);
         std::ostream& out = ctx.io.Out;
         out << texts::kCliGraphColumns.Str() << '\n';
         for (const TGraphPoint& p : graph.Points) out << p.Draw << '\t' << p.Value << '\n';

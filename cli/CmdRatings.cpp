@@ -11,8 +11,6 @@
 #include "model/Errors.h"
 #include "model/Format.h"
 #include "model/TextUtil.h"
-#include "ratings/RatingGraphs.h"
-#include "ratings/RatingsTable.h"
 
 namespace corvel::cli {
 namespace {
@@ -114,24 +112,26 @@ class RatingsCommand : public Command {
     // The rows' graph: the stakes' matches (integers) or profits (money), or
     // their stakes by match count after the normal values (three decimals).
     int Graph(Context& ctx, const TRatingsTable& table) {
-        std::vector<TRatingRec> rows;
+        std::vector<std::size_t> rows;
         for (int row : rows_) {
             if (static_cast<std::size_t>(row) > table.Count())
                 throw CliFailure{kExitDataError, Format(texts::kCliRatingsNoRow, {row, table.Count()})};
-            rows.push_back(table.Rows()[static_cast<std::size_t>(row - 1)]);
+            rows.push_back(static_cast<std::size_t>(row - 1));
         }
+        const app::RatingsService& ratings = ctx.Workspace().Ratings();
         std::ostream& out = ctx.io.Out;
         if (matches_->parsed()) {
-            PrintGraph(out, MatchCountsGraph(rows),
+            const auto graph = ratings.MatchCountsGraph(rows);
+            if (!graph) throw CliFailure{kExitDataError, ""};
+            PrintGraph(out, *graph,
                        [](std::size_t series, double y) { return series == 0 ? Format("%.3f", {y}) : IntegerText(y); });
             return kExitOk;
         }
-        TStakesFile file(ctx.Files.Stakes());
-        OpenStakesForReading(ctx, file);
+        const app::StakesService& stakes = OpenStakesForReading(ctx);
         const bool hits = overlap_->parsed();
-        const TGraph graph = BuildGraph(
-            [&] { return StakesOfRowsGraph(file, rows, hits ? TStakeGraphValue::Hits : TStakeGraphValue::Profit); });
-        PrintGraph(out, graph, [hits](std::size_t, double y) { return hits ? IntegerText(y) : MoneyText(y); });
+        const auto graph = ratings.StakesGraph(stakes, rows, hits ? TStakeGraphValue::Hits : TStakeGraphValue::Profit);
+        if (!graph) throw CliFailure{kExitDataError, ""};
+        PrintGraph(out, *graph, [hits](std::size_t, double y) { return hits ? IntegerText(y) : MoneyText(y); });
         return kExitOk;
     }
 

@@ -10,26 +10,21 @@
 #include "CliCommon.h"
 #include "CliParserTexts.h"
 #include "app/ScenarioRunner.h"
+#include "app/ScriptInput.h"
 #include "app/Workspace.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
-#include "model/FileIo.h"
 #include "model/Format.h"
-#include "scenarios/ScriptItem.h"
-#include "scenarios/ScriptList.h"
 
 namespace corvel::cli {
 namespace {
 
-TScriptList ReadList(const std::string& file) {
-    TScriptList list;
-    try {
-        list.Load(file);
-    } catch (const std::exception& e) {
-        throw CliFailure{kExitDataError,
-                         TerminalText(ErrorReport(Format(texts::kScriptFileReadError, {file}), ExceptionText(e)))};
-    }
-    return list;
+// The lines of a scenario file, read whole by the scenario service; a file
+// that cannot be read ends the command.
+std::vector<std::string> ReadLines(Context& ctx, const std::string& file) {
+    auto lines = ctx.Workspace().Scenario().ReadFile(file);
+    if (!lines) throw CliFailure{kExitDataError, ""};
+    return std::move(*lines);
 }
 
 class ScriptCommand : public Command {
@@ -66,18 +61,18 @@ class ScriptCommand : public Command {
         const TStatList& registry = ws.Statistics().Registry();
         if (run_->parsed() || test_->parsed()) return RunScenario(ctx);
         if (show_->parsed()) {
-            const TScriptList list = ReadList(file_);
+            const std::vector<std::string> lines = ReadLines(ctx, file_);
             std::ostream& out = ctx.io.Out;
             if (columns_) out << texts::kCliScriptColumns.Str() << '\n';
-            for (std::size_t i = 0; i < list.Count(); ++i) {
-                const std::string& line = list.Line(i);
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string& line = lines[i];
                 if (!columns_) {
                     out << OutputField(line) << '\n';
                     continue;
                 }
                 out << i + 1;
                 if (!IsScriptSeparator(line)) {
-                    const TScriptItem item = ParseScriptItem(line);
+                    const TScriptItem item = app::ParseScriptItem(line);
                     out << '\t' << OutputField(item.Comment) << '\t' << ScriptOptionsText(item.Options);
                     for (const std::string& f : item.Filters) out << '\t' << OutputField(ScriptFilterText(f, registry));
                 }
@@ -88,7 +83,7 @@ class ScriptCommand : public Command {
         // An empty line is a separator.
         std::string line;
         if (!IsScriptSeparator(line_)) {
-            auto checked = CheckedScriptLine(ParseScriptItem(line_), registry);
+            auto checked = app::CheckedScriptLine(app::ParseScriptItem(line_), registry);
             if (!checked) throw CliFailure{kExitUsage, checked.Error()};
             line = *checked;
         }
@@ -103,7 +98,7 @@ class ScriptCommand : public Command {
   private:
     int RunScenario(Context& ctx) {
         app::Workspace& ws = ctx.Workspace();
-        const TScriptList list = ReadList(file_);
+        const std::vector<std::string> lines = ReadLines(ctx, file_);
         LockDataFolder(ctx);
         if (!ws.Stakes().Open()) throw CliFailure{kExitDataError, ""};
         LoadArchive(ctx, false);
@@ -112,8 +107,6 @@ class ScriptCommand : public Command {
         options.Log = log_;
         options.CheckAfterLine = !perCycle_;
         if (seed_) options.Seed = *seed_;
-        std::vector<std::string> lines;
-        for (std::size_t i = 0; i < list.Count(); ++i) lines.push_back(list.Line(i));
         const std::int64_t before = ws.Stakes().File().Count();
         const bool ok = test_->parsed() ? runner.Test(lines, count_, options) : runner.Run(lines, options);
         std::ostream& out = ctx.io.Out;

@@ -10,15 +10,11 @@
 
 #include "CliCommon.h"
 #include "CliParserTexts.h"
+#include "app/StakeInput.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/Format.h"
-#include "model/SeededRandom.h"
-#include "ratings/RatingGraphs.h"
 #include "model/TextUtil.h"
-#include "stakes/StakeInput.h"
-#include "stakes/StakeLogs.h"
-#include "stakes/StakeSummary.h"
 
 namespace corvel::cli {
 namespace {
@@ -75,7 +71,7 @@ std::pair<TStakeCondition, int> ParseWhere(const std::string& text) {
 }
 
 void RequireComment(const std::string& comment) {
-    if (auto ok = CheckStakeComment(comment); !ok) throw CliFailure{kExitUsage, ok.Error()};
+    if (auto ok = app::CheckStakeComment(comment); !ok) throw CliFailure{kExitUsage, ok.Error()};
 }
 
 class StakesCommand : public Command {
@@ -146,7 +142,7 @@ class StakesCommand : public Command {
         if (clear_->parsed()) return Changed(OpenStakesForChange(ctx).Clear());
         if (deleteLogs_->parsed()) {
             LockDataFolder(ctx);
-            const TStakeLogsDeletion result = DeleteStakeLogs(ctx.Files.Folder);
+            const TStakeLogsDeletion result = ctx.Workspace().Stakes().DeleteLogs();
             if (result.Found == 0) throw CliFailure{kExitDataError, texts::kStakeLogsNotFound.Str()};
             (result.Errors.empty() ? ctx.io.Out : ctx.io.Err) << TerminalText(StakeLogsDeletionText(result)) << '\n';
             return result.Errors.empty() ? kExitOk : kExitDataError;
@@ -165,8 +161,7 @@ class StakesCommand : public Command {
     static int Changed(bool ok) { return ok ? kExitOk : kExitDataError; }
 
     int List(Context& ctx) {
-        TStakesFile file(ctx.Files.Stakes());
-        OpenStakesForReading(ctx, file);
+        const TStakesFile& file = OpenStakesForReading(ctx).File();
         std::ostream& out = ctx.io.Out;
         out << texts::kCliStakesColumns.Str() << '\n';
         const bool filtered = listDraw_ > 0 || unchecked_;
@@ -189,27 +184,22 @@ class StakesCommand : public Command {
     }
 
     int Summary(Context& ctx) {
-        app::Workspace& ws = ctx.Workspace();
-        ws.OpenSettingsAndRegistry();
-        TStakesFile file(ctx.Files.Stakes());
-        OpenStakesForReading(ctx, file);
-        for (const auto& [label, value] :
-             StakesSummaryRows(SummarizeStakes(file, ws.Statistics().Registry().Settings.Config)))
+        ctx.Workspace().OpenSettingsAndRegistry();
+        for (const auto& [label, value] : StakesSummaryRows(OpenStakesForReading(ctx).Summary()))
             ctx.io.Out << label << '\t' << value << '\n';
         return kExitOk;
     }
 
     // Every series is money: the profit per draw, its mean and its running total.
     int Graph(Context& ctx) {
-        TStakesFile file(ctx.Files.Stakes());
-        OpenStakesForReading(ctx, file);
-        const TGraph graph = BuildGraph([&] { return DrawProfitsGraph(file); });
-        PrintGraph(ctx.io.Out, graph, [](std::size_t, double y) { return MoneyText(y); });
+        const auto graph = OpenStakesForReading(ctx).DrawProfitsGraph();
+        if (!graph) throw CliFailure{kExitDataError, ""};
+        PrintGraph(ctx.io.Out, *graph, [](std::size_t, double y) { return MoneyText(y); });
         return kExitOk;
     }
 
     int Add(Context& ctx) {
-        const auto numbers = ParseStakeNumbers(numbers_);
+        const auto numbers = app::ParseStakeNumbers(numbers_);
         if (!numbers) throw CliFailure{kExitUsage, numbers.Error()};
         RequireComment(comment_);
         app::StakesService& stakes = OpenStakesForChange(ctx);
@@ -224,16 +214,13 @@ class StakesCommand : public Command {
         app::StakesService& stakes = OpenStakesForChange(ctx);
         const TCombsArray& list = LoadCombinationList(ctx, from_);
         if (list.Empty()) throw CliFailure{kExitDataError, texts::kCliStakesEmptyList.Str()};
-        TSeededRandom random(seed_ ? *seed_ : TSeededRandom::FreshSeed());
-        ctx.io.Out << Format(texts::kCliStakesSeedLine, {std::to_string(random.Seed())}) << '\n';
-        std::vector<TStakeRec> recs;
-        for (int i = 0; i < count_; ++i) {
-            TStakeRec rec = stakes.NewStake(list[random.Below(list.Count())], static_cast<std::int32_t>(list.Count()));
+        app::TRandomStakes picked = stakes.RandomStakes(list, count_, seed_);
+        ctx.io.Out << Format(texts::kCliStakesSeedLine, {std::to_string(picked.Seed)}) << '\n';
+        for (TStakeRec& rec : picked.Stakes) {
             rec.Draw = draw_;
             rec.SetComment(comment_);
-            recs.push_back(rec);
         }
-        return Added(ctx, stakes, [&] { return stakes.Add(recs, draws_); });
+        return Added(ctx, stakes, [&] { return stakes.Add(picked.Stakes, draws_); });
     }
 
     int AddList(Context& ctx) {

@@ -7,7 +7,6 @@
 #include "CliParserTexts.h"
 #include "i18n/Texts.h"
 #include "model/Format.h"
-#include "stats/StatTable.h"
 
 namespace corvel::cli {
 namespace {

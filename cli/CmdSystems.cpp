@@ -7,11 +7,10 @@
 
 #include "CliCommon.h"
 #include "CliParserTexts.h"
+#include "app/StakeInput.h"
 #include "app/SystemsService.h"
 #include "i18n/Texts.h"
-#include "model/DrawArchive.h"
 #include "model/Format.h"
-#include "stakes/StakeInput.h"
 
 namespace corvel::cli {
 namespace {
@@ -48,14 +47,14 @@ class SystemsCommand : public Command {
             return kExitOk;
         }
         if (comment_) {
-            if (auto ok = CheckStakeComment(*comment_); !ok) throw CliFailure{kExitUsage, ok.Error()};
+            if (auto ok = app::CheckStakeComment(*comment_); !ok) throw CliFailure{kExitUsage, ok.Error()};
         }
         app::StakesService& stakes = OpenStakesForChange(ctx);
         const TCombsArray& list = LoadCombinationList(ctx, from_);
         if (list.Empty()) throw CliFailure{kExitDataError, texts::kCliStakesEmptyList.Str()};
         const std::optional<TSystemPlay> play = ws.Systems().Prepare(listOnly_);
         if (!play) return kExitDataError;
-        const int first = draw_ ? *draw_ : NextDrawNumber(ws.Archive().Draws(), ws.Archive().Offset());
+        const int first = draw_ ? *draw_ : ws.Archive().NextDrawNumber();
         const std::int64_t before = stakes.File().Count();
         if (!ws.Systems().Play(*play, first, draws_, comment_ ? *comment_ : play->Title)) return kExitDataError;
         ctx.io.Out << play->Title << '\n'

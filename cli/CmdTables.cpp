@@ -8,26 +8,22 @@
 
 #include "CliCommon.h"
 #include "CliParserTexts.h"
+#include "app/StakeInput.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
-#include "model/FileIo.h"
 #include "model/Format.h"
 #include "model/TextUtil.h"
-#include "stakes/StakeInput.h"
-#include "stakes/TableRecord.h"
 
 namespace corvel::cli {
 namespace {
 
-std::vector<TTableRec> ReadTables(Context& ctx) {
+// The regulars as the file holds them, read by the tables service without
+// the lock (a file that cannot be read ends the command; nothing is written).
+const std::vector<TTableRec>& ReadTables(Context& ctx) {
     FinishInterruptedChange(ctx);
-    const std::filesystem::path file = ctx.Files.Tables();
-    try {
-        if (PathExists(file)) return ReadTablesFile(file);
-    } catch (const ECorvelError& e) {
-        throw CliFailure{kExitDataError, TerminalText(ErrorReport(texts::kTablesReadError, e.what()))};
-    }
-    return {};
+    app::TablesService& tables = ctx.Workspace().Tables();
+    if (!tables.Load()) throw CliFailure{kExitDataError, ""};
+    return tables.Rows();
 }
 
 // The regulars under the folder lock, read as the tab reads them.
@@ -126,11 +122,11 @@ class TablesCommand : public Command {
         // What can be told from the options alone is a usage error.
         std::vector<app::TSelectedComb> selected;
         if (!lastDraw_) {
-            const auto numbers = ParseStakeNumbers(start_);
+            const auto numbers = app::ParseStakeNumbers(start_);
             if (!numbers) throw CliFailure{kExitUsage, numbers.Error()};
             selected.push_back({1, *numbers});
         }
-        if (auto ok = CheckStakeComment(comment_); !ok) throw CliFailure{kExitUsage, ok.Error()};
+        if (auto ok = app::CheckStakeComment(comment_); !ok) throw CliFailure{kExitUsage, ok.Error()};
         const app::TTableDraft draft{comment_, lastDraw_, start_, step_};
         app::TablesService& tables = OpenTablesForChange(ctx);
         const std::size_t before = tables.Rows().size();

@@ -3,7 +3,6 @@
 
 #include "CliCommon.h"
 #include "i18n/Texts.h"
-#include "stats/StatCompute.h"
 
 namespace corvel::cli {
 namespace {

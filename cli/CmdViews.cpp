@@ -6,8 +6,6 @@
 #include "CliParserTexts.h"
 #include "i18n/Texts.h"
 #include "model/Format.h"
-#include "views/Card.h"
-#include "views/Layout.h"
 
 namespace corvel::cli {
 namespace {
@@ -22,7 +20,7 @@ class CardCommand : public Command {
     }
     int Run(Context& ctx) override {
         const bool read = LoadArchive(ctx, false);
-        const auto rows = BuildCard(ctx.Workspace().Archive().Draws());
+        const auto rows = ctx.Workspace().Views().Card();
         std::ostream& out = ctx.io.Out;
         out << texts::kCliCardDrawColumn.Str();
         for (int n = 1; n <= kMaxNumber; ++n) out << '\t' << n;
@@ -56,9 +54,8 @@ class LayoutCommand : public Command {
         app::Workspace& ws = ctx.Workspace();
         ws.OpenSettingsAndRegistry();
         const bool read = LoadArchive(ctx, false);
-        const TDrawsArray& draws = ws.Archive().Draws();
-        RequireOffsetInArchive(offset_, draws.size());
-        const TLayoutMatrix m = BuildLayout(draws, length_, offset_);
+        RequireOffsetInArchive(offset_, ws.Archive().Draws().size());
+        const TLayoutMatrix m = ws.Views().Layout(length_, offset_);
         std::ostream& out = ctx.io.Out;
         out << texts::kCliLayoutCountColumn.Str();
         for (const int draw : m.LastDraws) out << '\t' << draw;
@@ -74,7 +71,7 @@ class LayoutCommand : public Command {
         for (int k = 0; k < 5; ++k) {
             const int length =
                 ws.Settings().View().ReadInt("TFormMain", Format("LayoutCompareLen%d", {k + 1}), defaults[k]);
-            TCompareList list = BuildCompareList(draws, std::max(1, length), offset_);
+            TCompareList list = ws.Views().CompareList(std::max(1, length), offset_);
             std::stable_sort(list.Rows.begin(), list.Rows.end(),
                              [](const TCompareRow& a, const TCompareRow& b) { return a.Count > b.Count; });
             out << '\n' << texts::kCliLayoutCompareColumn.Str() << '\t' << list.Caption << '\n';
