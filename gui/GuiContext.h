@@ -2,8 +2,8 @@
 
 #include <QObject>
 
+#include "app/SettingsService.h"
 #include "app/Workspace.h"
-#include "model/ViewSettings.h"
 
 namespace corvel::gui {
 

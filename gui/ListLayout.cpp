@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/ViewSettings.h"
+#include "app/SettingsService.h"
 
 namespace corvel::gui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "stakes/StakeLogs.h"
+#include "app/StakesService.h"
 
 namespace corvel::gui {
 

@@ -14,7 +14,6 @@
 #include "GuiText.h"
 #include "app/Version.h"
 #include "i18n/Texts.h"
-#include "model/DrawArchive.h"
 #include "model/Errors.h"
 #include "model/Format.h"
 #include "ListLayout.h"
@@ -26,7 +25,6 @@
 #include "tabs/CardTab.h"
 #include "tabs/CombsTab.h"
 #include "tabs/LayoutTab.h"
-#include "views/SumDistribution.h"
 #include "tabs/DrawsTab.h"
 #include "tabs/GraphsTab.h"
 #include "tabs/RatingsTab.h"
@@ -211,7 +209,7 @@ void MainWindow::BuildMenus() {
     auto* sums = actions_.Add("TotalSumCombs", Q(texts::kTotalSumCombs), {}, {}, nullptr, [this] {
         app::BusyGuard busy(hooks_);
         hooks_.ShowStatus(texts::kRepeatsCollecting);
-        const TGraph graph = SumDistributionGraph(ComputeSumDistribution(ws_.Archive().Draws()));
+        const TGraph graph = ws_.Views().SumDistributionGraph();
         hooks_.ShowStatus("");
         ShowGraph(this, graph);
     });
@@ -368,7 +366,7 @@ void MainWindow::RefreshViews(bool force) {
 }
 
 void MainWindow::UpdateArchivePanels() {
-    const auto texts = ArchiveStatusTexts(ws_.Archive().Draws(), ws_.Archive().Offset());
+    const auto texts = ws_.Archive().StatusTexts();
     for (int i = 0; i < 3; ++i) panels_[static_cast<std::size_t>(i)]->setText(Q(texts[static_cast<std::size_t>(i)]));
 }
 

@@ -15,7 +15,6 @@
 #include "QtUiHooks.h"
 #include "i18n/Texts.h"
 #include "model/Format.h"
-#include "stakes/StakeLogs.h"
 
 namespace corvel::gui {
 namespace {
@@ -144,7 +143,7 @@ void ScenarioRunControl::Stop() {
 
 void ScenarioRunControl::DeleteLogs() {
     DeleteLogsShowingOutcome(ctx_.Hooks, texts::kScriptLogsSearching, texts::kScriptLogsNotFound,
-                             [this] { return DeleteScenarioLogs(ctx_.Ws.Files().Folder); });
+                             [this] { return ctx_.Ws.Scenario().DeleteRunLogs(); });
 }
 
 }  // namespace corvel::gui

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/Prefetch.h"
-#include "stats/StatTable.h"
+#include "app/StatisticsService.h"
 
 class QLineSeries;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ViewSettings.h"
+#include "app/SettingsService.h"
 
 namespace corvel::gui {
 namespace {

@@ -20,11 +20,10 @@
 #include "GuiContext.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "app/SettingsInput.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/Format.h"
-#include "model/GameSettingsFile.h"
-#include "model/SettingsValidation.h"
 
 namespace corvel::gui {
 namespace {
@@ -258,7 +257,7 @@ void ConfigDialog::SegmentEdited(QTableWidgetItem* item) {
     const int index = item->row() * cols + item->column();
     if (index < 0 || index >= kMaxNumber) return;
     const QString text = item->text().trimmed();
-    if (const TCheck check = CheckSegmentCell(S(text)); !check) {
+    if (const TCheck check = app::CheckSegmentCell(S(text)); !check) {
         segmentTexts_[static_cast<std::size_t>(index)] = QStringLiteral("1");
         {
             const QSignalBlocker block(segments_);
@@ -285,16 +284,16 @@ bool ConfigDialog::ReadEdited(TConfigData& config) {
 
     const QString costText = cost_->text().trimmed();
     if (costText != shownCost_) {
-        if (const TCheck check = CheckCostText(S(costText)); !check) {
+        if (const TCheck check = app::CheckCostText(S(costText)); !check) {
             Fail(check.Error(), cost_);
             return false;
         }
-        config.Cost = ParseMoneyText(S(costText)).value_or(TMoney{});
+        config.Cost = app::ParseCostText(S(costText)).value_or(TMoney{});
     }
 
     std::vector<std::string> prizeTexts;
     for (int i = 0; i < kPrizeRows; ++i) prizeTexts.push_back(S(prizes_->item(i, kPrizeColumn)->text().trimmed()));
-    config.Profits = ProfitsFromPrizeTexts(prizeTexts);
+    config.Profits = app::ProfitsFromPrizeTexts(prizeTexts);
     for (std::size_t i = 0; i < config.Profits.size(); ++i)
         if (Q(prizeTexts[i]) == shownPrizes_[i]) config.Profits[i].Profit = loadedPrizes_[i];
 
@@ -308,7 +307,7 @@ bool ConfigDialog::ReadEdited(TConfigData& config) {
         const auto& [edit, value] = coefficients[i];
         const QString text = edit->text().trimmed();
         if (text == shownCoefficients_[i]) continue;
-        const auto parsed = ParseDecimalText(S(text));
+        const auto parsed = app::ParseCoefficientText(S(text));
         if (!parsed) {
             Fail(Format(texts::kBadFieldValue, {Format(texts::kWeightCoefField, {captions[i]}), S(text)}), edit);
             return false;
@@ -320,16 +319,16 @@ bool ConfigDialog::ReadEdited(TConfigData& config) {
 
     for (int n = 0; n < kMaxNumber; ++n) {
         const std::string text = S(segmentTexts_[static_cast<std::size_t>(n)].trimmed());
-        if (const TCheck check = CheckSegmentCell(text); !check) {
+        if (const TCheck check = app::CheckSegmentCell(text); !check) {
             const int cols = segments_->columnCount();
             segments_->setCurrentCell(n / cols, n % cols);
             Fail(check.Error(), segments_);
             return false;
         }
-        config.MatrixSegments[static_cast<std::size_t>(n)] = SegmentCellValue(text);
+        config.MatrixSegments[static_cast<std::size_t>(n)] = app::SegmentCellValue(text);
     }
 
-    if (const TCheck check = ValidateConfig(config); !check) {
+    if (const TCheck check = app::ValidateConfig(config); !check) {
         Fail(check.Error(), cols_);
         return false;
     }

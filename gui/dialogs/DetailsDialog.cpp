@@ -11,7 +11,6 @@
 
 #include "GuiText.h"
 #include "i18n/Texts.h"
-#include "stats/families/Channels.h"
 
 namespace corvel::gui {
 
@@ -76,7 +75,8 @@ void DetailsDialog::BuildMatrix(int columns) {
     for (int n = 1; n <= kMaxNumber; ++n) {
         auto* item = new QTableWidgetItem;
         item->setTextAlignment(Qt::AlignCenter);
-        item->setBackground(QColor(static_cast<QRgb>(0xFF000000u | ChannelColour(n, channelWidth_))));
+        item->setBackground(
+            QColor(static_cast<QRgb>(0xFF000000u | app::ViewsService::ChannelColour(n, channelWidth_))));
         matrix_->setItem((n - 1) / columns, (n - 1) % columns, item);
     }
     for (const std::uint8_t n : numbers_)

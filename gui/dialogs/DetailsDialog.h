@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <vector>
 
+#include "app/ViewsService.h"
 #include "model/GameConstants.h"
-#include "views/Details.h"
 
 class QSpinBox;
 class QTableWidget;

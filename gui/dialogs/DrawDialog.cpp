@@ -14,9 +14,9 @@
 
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "app/DrawInput.h"
 #include "i18n/Texts.h"
 #include "model/DateText.h"
-#include "model/DrawInput.h"
 
 namespace corvel::gui {
 
@@ -71,7 +71,7 @@ DrawDialog::DrawDialog(QtUiHooks& hooks, QWidget* parent) : QDialog(parent), hoo
 void DrawDialog::SetRecord(const TDrawRec& rec) {
     rec_ = rec;
     number_->setValue(rec.Number);
-    numbers_->setText(Q(FormatDrawNumbers(rec)));
+    numbers_->setText(Q(app::FormatDrawNumbers(rec)));
     if (const auto ymd = ParseDateText(rec.DateText())) {
         date_->setDate(QDate(static_cast<int>(ymd->year()), static_cast<int>(static_cast<unsigned>(ymd->month())),
                              static_cast<int>(static_cast<unsigned>(ymd->day()))));
@@ -95,7 +95,7 @@ void DrawDialog::SetDateShown(bool shown) {
 TDrawRec DrawDialog::Record() const { return rec_; }
 
 void DrawDialog::accept() {
-    const auto input = ParseDrawNumbers(S(numbers_->text()));
+    const auto input = app::ParseDrawNumbers(S(numbers_->text()));
     if (!input) {
         hooks_.Error(input.Error());
         numbers_->setFocus();

@@ -16,11 +16,10 @@
 #include "GuiContext.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "app/StatisticsService.h"
 #include "i18n/Texts.h"
 #include "model/Format.h"
 #include "model/TextUtil.h"
-#include "stats/StatList.h"
-#include "stats/StatTable.h"
 #include "tabs/StatsTab.h"
 
 namespace corvel::gui {
@@ -51,7 +50,7 @@ long double CoefficientFrom(const QDoubleSpinBox* box, long double loaded) {
 
 QValidator::State ListFieldValidator::validate(QString& input, int&) const {
     for (QChar ch : input) {
-        if (ch.unicode() > 0x7F || !IsListFieldCharacter(static_cast<char>(ch.unicode()))) return Invalid;
+        if (ch.unicode() > 0x7F || !app::IsListFieldCharacter(static_cast<char>(ch.unicode()))) return Invalid;
     }
     return Acceptable;
 }
@@ -229,7 +228,7 @@ void FilterDialog::accept() {
         return;
     }
     const TFilterItem item = Item();
-    const TFilterItemCheck check = CheckFilterItem(item, stats_);
+    const TFilterItemCheck check = app::CheckFilterItem(item, stats_);
     if (!check.Error.empty()) {
         hooks_.Error(check.Error);
         QWidget* field = windows_;

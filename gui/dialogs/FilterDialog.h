@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QValidator>
 
-#include "stats/FilterDefinition.h"
+#include "app/FilterInput.h"
 
 class QCheckBox;
 class QComboBox;

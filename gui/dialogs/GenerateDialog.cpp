@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "GuiText.h"
-#include "combs/CombsGeneration.h"
+#include "app/CombsCommands.h"
+#include "app/SettingsInput.h"
 #include "i18n/Texts.h"
-#include "model/GameSettingsFile.h"
 
 namespace corvel::gui {
 
@@ -33,7 +33,7 @@ GenerateDialog::GenerateDialog(int mode, const QString& parameters, FileChooser 
     mode_ = new QComboBox(this);
     mode_->setObjectName(QStringLiteral("Mode"));
     for (std::string_view caption : texts::kCombsGenerateModes) mode_->addItem(Q(caption));
-    mode_->setCurrentIndex(static_cast<int>(ToGenerateMode(mode)));
+    mode_->setCurrentIndex(app::KnownGenerateMode(mode));
 
     parameters_ = new QLineEdit(parameters, this);
     parameters_->setObjectName(QStringLiteral("Parameters"));
@@ -80,9 +80,8 @@ QString GenerateDialog::Parameters() const { return parameters_->text(); }
 bool GenerateDialog::SaveAsDefault() const { return saveDefault_->isChecked(); }
 
 void GenerateDialog::UpdateEnabling() {
-    const auto mode = ToGenerateMode(Mode());
-    parameters_->setEnabled(mode != ECombsGenerateMode::All);
-    browse_->setEnabled(mode == ECombsGenerateMode::File);
+    parameters_->setEnabled(app::GenerateModeTakesParameters(Mode()));
+    browse_->setEnabled(app::GenerateModeReadsFile(Mode()));
 }
 
 void GenerateDialog::Browse() {

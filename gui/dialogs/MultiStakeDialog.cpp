@@ -8,9 +8,9 @@
 
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "app/StakeInput.h"
 #include "dialogs/StakeFields.h"
 #include "i18n/Texts.h"
-#include "stakes/StakeInput.h"
 
 namespace corvel::gui {
 
@@ -43,7 +43,7 @@ int MultiStakeDialog::DrawsCount() const { return drawsCount_->value(); }
 std::string MultiStakeDialog::Comment() const { return S(comment_->text()); }
 
 void MultiStakeDialog::accept() {
-    if (const TCheck check = CheckStakeComment(Comment()); !check) {
+    if (const TCheck check = app::CheckStakeComment(Comment()); !check) {
         hooks_.Error(check.Error());
         comment_->setFocus();
         return;

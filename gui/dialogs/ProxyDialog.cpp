@@ -12,10 +12,10 @@
 #include "GuiContext.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "app/SettingsInput.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/Format.h"
-#include "model/SettingsValidation.h"
 
 namespace corvel::gui {
 namespace {
@@ -37,7 +37,7 @@ ProxyDialog::ProxyDialog(GuiContext& ctx, QWidget* parent) : QDialog(parent), ct
     server_->setObjectName(QStringLiteral("edProxyServer"));
     port_ = new QSpinBox(this);
     port_->setObjectName(QStringLiteral("edProxyPort"));
-    port_->setRange(kProxyPortRange.Min, kProxyPortRange.Max);
+    port_->setRange(app::ProxyPortRange().Min, app::ProxyPortRange().Max);
     username_ = new QLineEdit(this);
     username_->setObjectName(QStringLiteral("edProxyUsername"));
     password_ = new QLineEdit(this);
@@ -90,7 +90,7 @@ void ProxyDialog::LoadFrom(const TProxySettings& proxy) {
             break;
     }
     server_->setText(Q(proxy.Server));
-    port_->setValue(kProxyPortRange.Contains(proxy.Port) ? proxy.Port : kDefaultPort);
+    port_->setValue(app::ProxyPortRange().Contains(proxy.Port) ? proxy.Port : kDefaultPort);
     username_->setText(Q(proxy.Username));
     password_->setText(Q(proxy.Password));
     UpdateEnabled();
@@ -113,13 +113,13 @@ TProxySettings ProxyDialog::Edited() const {
 
 bool ProxyDialog::Accept() {
     const TProxySettings edited = Edited();
-    if (const TCheck check = ValidateProxy(edited); !check) {
+    if (const TCheck check = app::ValidateProxy(edited); !check) {
         // The first field the check refuses gets the focus.
         QWidget* field = port_;
         const std::pair<QLineEdit*, const std::string*> texts[] = {
             {server_, &edited.Server}, {username_, &edited.Username}, {password_, &edited.Password}};
         for (const auto& [edit, value] : texts)
-            if (!IsStorableSettingText(*value)) {
+            if (!app::IsStorableSettingText(*value)) {
                 field = edit;
                 break;
             }
@@ -132,7 +132,7 @@ bool ProxyDialog::Accept() {
         return false;
     }
 
-    const TProxySettings stored = ProxyDialogResult(edited);
+    const TProxySettings stored = app::ProxyDialogResult(edited);
     if (!ctx_.Ws.Settings().SaveProxy(stored)) return false;
     result_ = stored;
     QDialog::accept();

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "model/GameSettingsFile.h"
+#include "app/SettingsService.h"
 
 class QDialogButtonBox;
 class QLineEdit;

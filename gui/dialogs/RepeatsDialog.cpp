@@ -17,8 +17,8 @@
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "app/UserOperation.h"
+#include "app/ViewsService.h"
 #include "i18n/Texts.h"
-#include "views/RepeatsAnalysis.h"
 
 namespace corvel::gui {
 namespace {
@@ -104,7 +104,7 @@ void RepeatsDialog::ComputeOnce() {
         app::BusyGuard busy(ctx_.Hooks);
         const int length = std::min<int>(length_->value(), static_cast<int>(draws.size()));
         app::ProgressWindow progress(ctx_.Hooks, texts::kRepeatsCollecting, length);
-        analysis = AnalyzeRepeats(draws, length_->value(), depth_->value(), ctx_.Hooks);
+        analysis = ctx_.Ws.Views().Repeats(length_->value(), depth_->value(), ctx_.Hooks);
     }
     rows_->setRowCount(static_cast<int>(analysis.Rows.size()));
     for (std::size_t i = 0; i < analysis.Rows.size(); ++i) {
@@ -119,7 +119,7 @@ void RepeatsDialog::ComputeOnce() {
     ctx_.Hooks.ShowStatus(texts::kRepeatsCharting);
     chart_->Clear();
     chart_->BeginUpdate();
-    for (const TGraphSeries& series : RepeatsGraph(analysis).Series) {
+    for (const TGraphSeries& series : ctx_.Ws.Views().RepeatsGraph(analysis).Series) {
         GraphLineStyle style;
         style.Name = Q(series.Name);
         style.Colour = series.Colour;

@@ -16,11 +16,11 @@
 #include "GuiContext.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "app/FilterInput.h"
 #include "dialogs/FilterDialog.h"
 #include "dialogs/StakeFields.h"
 #include "i18n/Texts.h"
 #include "model/TextUtil.h"
-#include "stats/FilterDefinition.h"
 
 namespace corvel::gui {
 
@@ -110,16 +110,16 @@ TScriptItem ScriptItemDialog::Item() const {
 void ScriptItemDialog::accept() {
     const TScriptItem item = Item();
     const TStatList& methods = ctx_.Ws.Statistics().Registry();
-    auto line = CheckedScriptLine(item, methods);
+    auto line = app::CheckedScriptLine(item, methods);
     if (!line) {
         ctx_.Hooks.Error(line.Error());
         // The field at fault: the comment, else the first filter refused alone.
         QLineEdit* fault = comment_;
-        if (CheckScriptField(item.Comment)) {
+        if (app::CheckScriptField(item.Comment)) {
             for (std::size_t i = 0; i < filters_.size(); ++i) {
                 TScriptItem alone;
                 alone.Filters[i] = item.Filters[i];
-                if (!CheckedScriptLine(alone, methods)) {
+                if (!app::CheckedScriptLine(alone, methods)) {
                     fault = filters_[i];
                     break;
                 }
@@ -146,11 +146,11 @@ bool ScriptItemDialog::eventFilter(QObject* watched, QEvent* event) {
 void ScriptItemDialog::EditFilter(int i) {
     QLineEdit* field = FilterField(i);
     const TStatList& methods = ctx_.Ws.Statistics().Registry();
-    TFilterItem filter = ParseFilterItem(S(field->text()), methods);
+    TFilterItem filter = app::ParseFilterItem(S(field->text()), methods);
     // A blank field starts a new definition with the registry's coefficients.
     if (Trim(S(field->text())).empty()) filter.CDL = methods.Settings.CDLDefault;
     if (!EditFilterItem(ctx_, filter, this)) return;
-    field->setText(Q(FilterItemText(filter, methods)));
+    field->setText(Q(app::FilterItemText(filter, methods)));
 }
 
 }  // namespace corvel::gui

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "scenarios/ScriptItem.h"
+#include "app/ScriptInput.h"
 
 class QCheckBox;
 class QComboBox;

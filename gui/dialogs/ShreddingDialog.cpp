@@ -12,12 +12,11 @@
 #include "GuiContext.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "app/SettingsInput.h"
 #include "dialogs/ConfigDialog.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/Format.h"
-#include "model/GameSettingsFile.h"
-#include "model/SettingsValidation.h"
 
 namespace corvel::gui {
 
@@ -76,14 +75,14 @@ bool ShreddingDialog::Accept() {
         digits[i] = digits_[i]->value();
     }
     for (std::size_t i = 0; i < 3; ++i) {
-        if (const TCheck check = CheckShreddingFormula(static_cast<int>(i) + 1, formulas[i]); !check) {
+        if (const TCheck check = app::CheckShreddingFormula(static_cast<int>(i) + 1, formulas[i]); !check) {
             ctx_.Hooks.Error(check.Error());
             formulas_[i]->setFocus();
             formulas_[i]->selectAll();
             return false;
         }
     }
-    if (const TCheck check = ValidateShredding(formulas, digits); !check) {
+    if (const TCheck check = app::ValidateShredding(formulas, digits); !check) {
         ctx_.Hooks.Error(check.Error());
         digits_[0]->setFocus();
         return false;

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "stakes/StakesFile.h"
+#include "app/StakesService.h"
 
 class QComboBox;
 class QDialogButtonBox;

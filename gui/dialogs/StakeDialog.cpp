@@ -10,9 +10,9 @@
 
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "app/StakeInput.h"
 #include "dialogs/StakeFields.h"
 #include "i18n/Texts.h"
-#include "stakes/StakeInput.h"
 
 namespace corvel::gui {
 
@@ -37,7 +37,7 @@ StakeDialog::StakeDialog(QtUiHooks& hooks, QWidget* parent) : QDialog(parent), h
     sum_->setFocusPolicy(Qt::NoFocus);
     form->addRow(Q(texts::kStakeDialogSumLabel), sum_);
     connect(numbers_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { sum_->setText(QString::number(StakeNumbersSum(S(text)))); });
+            [this](const QString& text) { sum_->setText(QString::number(app::StakeNumbersSum(S(text)))); });
 
     comment_ = MakeCommentField(this);
     form->addRow(Q(texts::kStakeDialogCommentLabel), comment_);
@@ -59,7 +59,7 @@ void StakeDialog::SetRecord(const TStakeRec& rec, int draws) {
         numbers += QString::number(rec.Stake.Values[static_cast<std::size_t>(i)]);
     }
     numbers_->setText(numbers);
-    sum_->setText(QString::number(StakeNumbersSum(S(numbers))));
+    sum_->setText(QString::number(app::StakeNumbersSum(S(numbers))));
     comment_->setText(Q(rec.Comment()));
     numbers_->setFocus();
 }
@@ -67,7 +67,7 @@ void StakeDialog::SetRecord(const TStakeRec& rec, int draws) {
 int StakeDialog::DrawsCount() const { return drawsCount_->value(); }
 
 void StakeDialog::accept() {
-    const auto numbers = ParseStakeNumbers(S(numbers_->text()));
+    const auto numbers = app::ParseStakeNumbers(S(numbers_->text()));
     if (!numbers) {
         hooks_.Error(numbers.Error());
         numbers_->setFocus();
@@ -75,7 +75,7 @@ void StakeDialog::accept() {
         return;
     }
     const std::string comment = S(comment_->text());
-    if (const TCheck check = CheckStakeComment(comment); !check) {
+    if (const TCheck check = app::CheckStakeComment(comment); !check) {
         hooks_.Error(check.Error());
         comment_->setFocus();
         return;

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "GuiText.h"
+#include "app/StakeInput.h"
 #include "i18n/Texts.h"
-#include "stakes/StakeInput.h"
 
 namespace corvel::gui {
 
@@ -31,7 +31,7 @@ QSpinBox* MakeDrawsCountField(QDialog* dialog) {
 QLineEdit* MakeCommentField(QDialog* dialog) {
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QStringLiteral("edComment"));
-    field->setMaxLength(static_cast<int>(kMaxStakeCommentChars));
+    field->setMaxLength(static_cast<int>(app::MaxStakeCommentChars()));
     return field;
 }
 

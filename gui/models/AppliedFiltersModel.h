@@ -2,7 +2,7 @@
 
 #include <QAbstractTableModel>
 
-#include "stats/FilterApply.h"
+#include "app/CombinationsService.h"
 
 namespace corvel::gui {
 

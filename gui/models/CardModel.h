@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "views/Card.h"
+#include "app/ViewsService.h"
 
 namespace corvel::gui {
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "GuiText.h"
+#include "app/ViewsService.h"
 #include "i18n/Texts.h"
-#include "stats/families/Channels.h"
 
 namespace corvel::gui {
 namespace {
@@ -47,8 +47,8 @@ QVariant CombsModel::data(const QModelIndex& index, int role) const {
         if (!colours_ || column < FirstNumberColumn || column >= SumColumn) return {};
         const TCombination* c = Combination(index.row());
         if (!c) return {};
-        return QColor::fromRgb(
-            ChannelColour((*c)[static_cast<std::size_t>(column - FirstNumberColumn)], channelWidth_));
+        return QColor::fromRgb(app::ViewsService::ChannelColour(
+            (*c)[static_cast<std::size_t>(column - FirstNumberColumn)], channelWidth_));
     }
     if (role != Qt::DisplayRole) return {};
     const TCombination* c = Combination(index.row());

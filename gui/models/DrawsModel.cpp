@@ -1,9 +1,8 @@
 #include "models/DrawsModel.h"
 
 #include "GuiText.h"
+#include "app/ViewsService.h"
 #include "i18n/Texts.h"
-#include "model/DrawArchive.h"
-#include "stats/families/Channels.h"
 
 namespace corvel::gui {
 
@@ -29,7 +28,7 @@ QVariant DrawsModel::data(const QModelIndex& index, int role) const {
     if (archiveIndex < 0) return {};
     switch (role) {
         case Qt::DisplayRole: {
-            const TDrawRec rec = GetDraw(ws_.Archive().Draws(), archiveIndex, ws_.Archive().Sorted());
+            const TDrawRec rec = ws_.Archive().Draw(archiveIndex, ws_.Archive().Sorted());
             const int column = index.column();
             if (column == kNumber) return rec.Number;
             if (column >= kFirstNumber && column < kFirstNumber + static_cast<int>(kNumbersPerDraw))
@@ -46,8 +45,9 @@ QVariant DrawsModel::data(const QModelIndex& index, int role) const {
         case Qt::BackgroundRole: {
             const int column = index.column();
             if (colours_ && column >= kFirstNumber && column < kExtra1) {
-                const TDrawRec rec = GetDraw(ws_.Archive().Draws(), archiveIndex, ws_.Archive().Sorted());
-                return QColor::fromRgb(ChannelColour(rec.Numbers[static_cast<std::size_t>(column - kFirstNumber)],
+                const TDrawRec rec = ws_.Archive().Draw(archiveIndex, ws_.Archive().Sorted());
+                return QColor::fromRgb(
+                    app::ViewsService::ChannelColour(rec.Numbers[static_cast<std::size_t>(column - kFirstNumber)],
                                                      ws_.Settings().Game().Config.ChannelSize));
             }
             if (index.row() == ws_.Archive().Offset()) return OffsetRowColor();

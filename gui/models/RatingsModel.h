@@ -2,7 +2,7 @@
 
 #include <QAbstractTableModel>
 
-#include "ratings/RatingsTable.h"
+#include "app/RatingsService.h"
 
 namespace corvel::gui {
 

@@ -1,9 +1,8 @@
 #include "models/ScenarioModel.h"
 
 #include "GuiText.h"
+#include "app/ScriptInput.h"
 #include "i18n/Texts.h"
-#include "scenarios/ScriptItem.h"
-#include "scenarios/ScriptLine.h"
 
 namespace corvel::gui {
 

@@ -2,7 +2,7 @@
 
 #include <QAbstractTableModel>
 
-#include "scenarios/ScriptList.h"
+#include "app/ScenarioService.h"
 
 namespace corvel {
 class TStatList;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "stakes/StakesFile.h"
+#include "app/StakesService.h"
 
 namespace corvel::gui {
 

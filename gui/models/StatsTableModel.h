@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "stats/StatTable.h"
+#include "app/StatisticsService.h"
 
 namespace corvel::gui {
 

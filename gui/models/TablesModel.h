@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "stakes/TableRecord.h"
+#include "app/TablesService.h"
 
 namespace corvel::gui {
 

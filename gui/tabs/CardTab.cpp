@@ -89,7 +89,7 @@ void CardTab::Refresh(bool force) {
     builtSettings_ = now.Settings;
     app::BusyGuard busy(ctx_.Hooks);
     ctx_.Hooks.ShowStatus(texts::kCardUpdating);
-    model_->SetRows(BuildCard(ctx_.Ws.Archive().Draws()));
+    model_->SetRows(ctx_.Ws.Views().Card());
     model_->SetColours(channels_->isChecked(), sequences_->isChecked(), ctx_.Ws.Settings().Game().Config.ChannelSize);
     ctx_.Hooks.ShowStatus("");
 }

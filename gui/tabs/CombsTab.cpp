@@ -25,15 +25,13 @@
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "ToolStrip.h"
-#include "combs/CombsClipboard.h"
-#include "combs/CombsEdit.h"
-#include "combs/CombsFile.h"
+#include "app/CombinationsService.h"
+#include "app/ViewsService.h"
 #include "dialogs/GenerateDialog.h"
 #include "dialogs/DetailsDialog.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/Format.h"
-#include "model/GameSettingsFile.h"
 #include "models/AppliedFiltersModel.h"
 #include "models/CombsModel.h"
 
@@ -263,8 +261,7 @@ void CombsTab::ShowDetails() {
     if (row < 0) return;
     const TCombination comb = *combsModel_->Combination(row);
     // The combination stands for the draw after the analysed window.
-    const auto rows = CombinationDetails(ctx_.Ws.Statistics().Registry(), ctx_.Ws.Archive().Draws(), comb,
-                                         ctx_.Ws.Archive().Offset(), ctx_.Ws.Archive().Sorted());
+    const auto rows = ctx_.Ws.Views().CombinationDetails(comb, ctx_.Ws.Archive().Offset(), ctx_.Ws.Archive().Sorted());
     DetailsDialog dialog(rows, comb, ctx_.Ws.Statistics().Registry().Settings.Config.MatrixCols,
                          ctx_.Ws.Statistics().Registry().Settings.Config.ChannelSize, window());
     dialog.exec();
@@ -333,7 +330,7 @@ void CombsTab::Copy() {
     if (rows.empty()) return;
     app::BusyGuard busy(ctx_.Hooks);
     ctx_.Hooks.ShowStatus(texts::kPleaseWait);
-    const std::string text = CombsClipboardText(ctx_.Ws.Combinations().List().Current(), rows);
+    const std::string text = ctx_.Ws.Combinations().ClipboardText(rows);
     // Digits, spaces and line breaks only: the plain widening of Latin-1 is
     // several times faster than UTF-8 decoding on a list of millions.
     QGuiApplication::clipboard()->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
@@ -361,7 +358,7 @@ void CombsTab::Undo() {
 }
 
 void CombsTab::CheckNumbers() {
-    ctx_.Hooks.Info(Format(texts::kCombsUniqueNumbers, {CountUniqueNumbers(ctx_.Ws.Combinations().List().Current())}));
+    ctx_.Hooks.Info(Format(texts::kCombsUniqueNumbers, {ctx_.Ws.Combinations().UniqueNumbers()}));
 }
 
 void CombsTab::FindInDraws() {

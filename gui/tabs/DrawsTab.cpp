@@ -20,7 +20,6 @@
 #include "dialogs/DrawDialog.h"
 #include "dialogs/DetailsDialog.h"
 #include "i18n/Texts.h"
-#include "model/DrawArchive.h"
 #include "model/Errors.h"
 #include "model/Format.h"
 #include "models/DrawsModel.h"
@@ -155,7 +154,7 @@ void DrawsTab::ShowDetails() {
     const TDrawsArray& draws = ctx_.Ws.Archive().Draws();
     if (index < 0 || index >= static_cast<int>(draws.size())) return;
     const bool sorted = ctx_.Ws.Archive().Sorted();
-    const auto rows = DrawDetails(ctx_.Ws.Statistics().Registry(), draws, index, sorted);
+    const auto rows = ctx_.Ws.Views().DrawDetails(index, sorted);
     DetailsDialog dialog(rows, draws[static_cast<std::size_t>(index)].Numbers,
                          ctx_.Ws.Statistics().Registry().Settings.Config.MatrixCols,
                          ctx_.Ws.Statistics().Registry().Settings.Config.ChannelSize, window());
@@ -164,7 +163,7 @@ void DrawsTab::ShowDetails() {
 
 void DrawsTab::AddDraw() {
     TDrawRec rec;
-    rec.Number = NextDrawNumber(ctx_.Ws.Archive().Draws(), 0);
+    rec.Number = ctx_.Ws.Archive().NewDrawNumber();
     const auto entered = DrawDialog::Run(ctx_.Hooks, window(), DrawCaption(), rec);
     if (!entered) return;
     // A saved change is announced by the archive, and every view follows it.

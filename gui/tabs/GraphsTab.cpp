@@ -17,11 +17,9 @@
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "ToolStrip.h"
+#include "app/StatisticsService.h"
 #include "app/UserOperation.h"
 #include "i18n/Texts.h"
-#include "stats/CustomStat.h"
-#include "stats/StatGraph.h"
-#include "stats/StatList.h"
 #include "tabs/StatsTab.h"
 
 namespace corvel::gui {
@@ -167,10 +165,9 @@ void GraphsTab::Refresh(bool force) {
 void GraphsTab::Draw() {
     const TStatList& registry = ctx_.Ws.Statistics().Registry();
     const int method = SelectedMethod();
-    const auto stat = registry.CreateStat(method);
     const auto& archive = ctx_.Ws.Archive();
     const TStatGraph graph =
-        ComputeStatGraph(*stat, archive.Draws(), length_->value(), archive.Offset(), archive.Sorted());
+        ctx_.Ws.Statistics().MethodGraph(method, length_->value(), archive.Offset(), archive.Sorted());
 
     QList<QPointF> values;
     QList<QPointF> mean;

@@ -147,7 +147,7 @@ void LayoutTab::BuildMatrix() {
     ctx_.View.WriteInt(kForm, "LayoutLen", length_->value());
     app::BusyGuard busy(ctx_.Hooks);
     ctx_.Hooks.ShowStatus(texts::kLayoutBuilding);
-    built_ = BuildLayout(ctx_.Ws.Archive().Draws(), length_->value(), ctx_.Ws.Archive().Offset());
+    built_ = ctx_.Ws.Views().Layout(length_->value(), ctx_.Ws.Archive().Offset());
     matrix_->clear();
     matrix_->setRowCount(static_cast<int>(built_.Counts.size()));
     matrix_->setColumnCount(static_cast<int>(built_.LastDraws.size()) + 1);
@@ -183,8 +183,7 @@ void LayoutTab::BuildCompareLists() {
         QSpinBox* box = compareLength_[static_cast<std::size_t>(k)];
         QTableWidget* list = compare_[static_cast<std::size_t>(k)];
         ctx_.View.WriteInt(kForm, Format("LayoutCompareLen%d", {k + 1}), box->value());
-        const TCompareList built =
-            BuildCompareList(ctx_.Ws.Archive().Draws(), box->value(), ctx_.Ws.Archive().Offset());
+        const TCompareList built = ctx_.Ws.Views().CompareList(box->value(), ctx_.Ws.Archive().Offset());
         list->setSortingEnabled(false);
         list->setRowCount(static_cast<int>(built.Rows.size()));
         list->setHorizontalHeaderLabels({Q(texts::kLayoutCountColumn), Q(built.Caption)});

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "GuiContext.h"
-#include "views/Layout.h"
+#include "app/ViewsService.h"
 
 class QAction;
 class QSpinBox;

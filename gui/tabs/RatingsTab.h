@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GuiContext.h"
-#include "ratings/RatingGraphs.h"
+#include "app/RatingsService.h"
 
 class QAction;
 class QTableView;

@@ -19,11 +19,11 @@
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "ToolStrip.h"
+#include "app/ScriptInput.h"
 #include "dialogs/ScriptItemDialog.h"
 #include "i18n/Texts.h"
 #include "model/Format.h"
 #include "models/ScenarioModel.h"
-#include "scenarios/ScriptItem.h"
 #include "tabs/CombsTab.h"
 
 namespace corvel::gui {
@@ -223,7 +223,7 @@ void ScenarioTab::Load() {
 void ScenarioTab::EditLine(const QString& title, const std::string& line, bool fresh, std::ptrdiff_t replace) {
     ScriptItemDialog dialog(ctx_, window());
     dialog.setWindowTitle(title);
-    TScriptItem item = ParseScriptItem(line);
+    TScriptItem item = app::ParseScriptItem(line);
     // A new line starts from the count of newest draws the combinations tab excludes.
     if (fresh) item.Options.ExcludeDraws = combs_.DrawsExcludeBox()->value();
     dialog.SetItem(item);

@@ -18,17 +18,15 @@
 #include "RatingsRebuild.h"
 #include "StakesDelegate.h"
 #include "ToolStrip.h"
+#include "app/StakeInput.h"
+#include "app/StakesService.h"
 #include "app/UserOperation.h"
 #include "dialogs/MultiStakeDialog.h"
 #include "dialogs/StakeConditionDialog.h"
 #include "dialogs/StakeDialog.h"
 #include "i18n/Texts.h"
-#include "model/DrawArchive.h"
 #include "model/Format.h"
 #include "models/StakesModel.h"
-#include "stakes/StakeInput.h"
-#include "stakes/StakeLogs.h"
-#include "stakes/StakeSummary.h"
 #include "tabs/CombsTab.h"
 
 namespace corvel::gui {
@@ -257,9 +255,9 @@ void StakesTab::AddAllStakes() {
     const std::size_t count = ctx_.Ws.Combinations().List().Current().Count();
     if (count == 0) return;
     // Millions of stakes take gigabytes: the person sees how many first.
-    const std::string question =
-        Format(texts::kStakesTabAddAllQuestion,
-               {count, ByteSizeText(StakesFileGrowth(count, 1)), ByteSizeText(StakesFileGrowth(count, 2) / 2)});
+    const std::string question = Format(
+        texts::kStakesTabAddAllQuestion,
+        {count, ByteSizeText(app::StakesFileGrowth(count, 1)), ByteSizeText(app::StakesFileGrowth(count, 2) / 2)});
     if (!ctx_.Hooks.Ask(question, false)) return;
     AddForCombinations(nullptr);
 }
@@ -268,8 +266,7 @@ void StakesTab::AddForCombinations(const std::vector<std::size_t>* rows) {
     const TCombsArray& list = ctx_.Ws.Combinations().List().Current();
     const std::size_t total = rows ? rows->size() : list.Count();
     if (total == 0) return;
-    MultiStakeDialog dialog(ctx_.Hooks, NextDrawNumber(ctx_.Ws.Archive().Draws(), ctx_.Ws.Archive().Offset()),
-                            window());
+    MultiStakeDialog dialog(ctx_.Hooks, ctx_.Ws.Archive().NextDrawNumber(), window());
     if (dialog.exec() != QDialog::Accepted) return;
     const int draws = dialog.DrawsCount();
 
@@ -359,7 +356,7 @@ void StakesTab::ToggleLog() {
 
 void StakesTab::DeleteLogs() {
     DeleteLogsShowingOutcome(ctx_.Hooks, texts::kStakeLogsSearching, texts::kStakeLogsNotFound,
-                             [this] { return DeleteStakeLogs(ctx_.Ws.Files().Folder); });
+                             [this] { return ctx_.Ws.Stakes().DeleteLogs(); });
 }
 
 }  // namespace corvel::gui

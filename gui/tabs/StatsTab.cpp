@@ -20,6 +20,7 @@
 #include "QtUiHooks.h"
 #include "RowCopy.h"
 #include "StatsChart.h"
+#include "app/StatisticsService.h"
 #include "app/UserOperation.h"
 #include "dialogs/FilterDialog.h"
 #include "i18n/Texts.h"
@@ -27,8 +28,6 @@
 #include "model/Errors.h"
 #include "model/Format.h"
 #include "models/StatsTableModel.h"
-#include "stats/CustomStat.h"
-#include "stats/StatList.h"
 
 namespace corvel::gui {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GuiContext.h"
-#include "stats/FilterDefinition.h"
+#include "app/CombinationsService.h"
 
 class QAction;
 class QComboBox;

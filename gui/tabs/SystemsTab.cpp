@@ -15,7 +15,6 @@
 #include "ToolStrip.h"
 #include "dialogs/MultiStakeDialog.h"
 #include "i18n/Texts.h"
-#include "model/DrawArchive.h"
 #include "model/Format.h"
 
 namespace corvel::gui {
@@ -119,8 +118,7 @@ void SystemsTab::Refresh() {
 void SystemsTab::Play(bool listOnly) {
     const std::optional<TSystemPlay> play = ctx_.Ws.Systems().Prepare(listOnly);
     if (!play) return;
-    MultiStakeDialog dialog(ctx_.Hooks, NextDrawNumber(ctx_.Ws.Archive().Draws(), ctx_.Ws.Archive().Offset()),
-                            window());
+    MultiStakeDialog dialog(ctx_.Hooks, ctx_.Ws.Archive().NextDrawNumber(), window());
     dialog.setWindowTitle(Q(play->Title));
     dialog.CommentField()->setText(Q(play->Title));
     if (dialog.exec() != QDialog::Accepted) return;
