@@ -1,0 +1,2 @@
+// A tab that parses stakes with the engine's own parser instead of app/.
+#include "stakes/StakeInput.h"
