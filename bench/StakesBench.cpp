@@ -5,13 +5,20 @@
 //     one buffered write;
 //   - rebuilding the ratings from the checked stakes (10,000 distinct
 //     comments), against reading the file once.
-// Each case runs three times; the best time of each is compared. A missed
-// target is reported, never turned into a failure.
+//   - adding one stake with the command line to a stakes file of 3.12 GB
+//     (10,000,000 records, sparse: its holes read as damaged records that
+//     are left alone), against reading the file once; and the command's
+//     peak memory, which must not grow with the file (target: below 256 MB).
+// Each case runs three times (the large file twice); the best time of each is
+// compared. A missed target is reported, never turned into a failure.
 //
 // Usage: corvel_stakes_bench [--quick] [--stakes N]
-//   --quick runs over 20,000 stakes, for a smoke run.
+//   --quick runs over 20,000 stakes and leaves the large file out, for a
+//   smoke run.
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,12 +60,88 @@ void Fail(const char* what) {
     std::exit(1);
 }
 
+// Runs the command line with the arguments; its time in ms and its peak
+// resident memory in MB.
+std::pair<double, double> RunCli(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0) Fail("fork failed");
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        std::string program = CORVEL_CLI_PATH;
+        argv.push_back(program.data());
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail("the command line failed");
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return {ms, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+// Adding one stake to a huge stakes file with the command line, beside one
+// read of the file: the time ratio, and the peak memory against 256 MB.
+void HugeFile(const fs::path& dir) {
+    constexpr std::uint64_t kRecords = 10'000'000;
+    const fs::path folder = dir / "huge";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(CORVEL_SAMPLE_DIR) / "CorvelLotto_6x48.ldr", folder / "CorvelLotto_6x48.ldr");
+    const fs::path path = folder / "CorvelLotto_6x48.lsk";
+    TStakeRec first;
+    first.Kind = TStakeKind::Manual;
+    first.Draw = 1501;
+    first.Stake = {6, {1, 2, 3, 4, 5, 6}};
+    std::uint8_t rec[TStakeRec::kFileSize];
+    EncodeStakeRec(first, rec);
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, rec, sizeof rec) != static_cast<ssize_t>(sizeof rec)) Fail("write failed");
+        ::close(fd);
+    }
+    fs::resize_file(path, kRecords * TStakeRec::kFileSize);
+    std::vector<char> buffer(1 << 20);
+    const double readMs = BestMs(
+        2, [] {},
+        [&] {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            if (fd < 0) Fail("open failed");
+            while (::read(fd, buffer.data(), buffer.size()) > 0) {
+            }
+            ::close(fd);
+        });
+    double addMs = 1e300, peakMb = 0;
+    for (int run = 0; run < 2; ++run) {
+        fs::resize_file(path, kRecords * TStakeRec::kFileSize);
+        const auto [ms, mb] =
+            RunCli({"--data-dir", folder.string(), "stakes", "add", "1501", "7;8;9;10;11;12", "--comment", "bench"});
+        addMs = std::min(addMs, ms);
+        peakMb = std::max(peakMb, mb);
+    }
+    if (fs::file_size(path) != (kRecords + 1) * TStakeRec::kFileSize) Fail("the stake was not added");
+    std::printf("%-40s %10.2f %10.2f %8.3f %8s\n", "add a stake to 3.12 GB / read it once", addMs, readMs,
+                addMs / readMs, "-");
+    std::printf("%-40s %10.1f MB (target below 256 MB: %s)\n", "  peak memory of that command", peakMb,
+                peakMb < 256 ? "ok" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::size_t stakes = 1'000'000;
+    bool quick = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--quick") == 0) stakes = 20'000;
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            stakes = 20'000;
+            quick = true;
+        }
         if (std::strcmp(argv[i], "--stakes") == 0 && i + 1 < argc) stakes = std::strtoull(argv[++i], nullptr, 10);
     }
     const fs::path dir = fs::temp_directory_path() / ("corvel-stakes-bench-" + std::to_string(::getpid()));
@@ -147,7 +230,6 @@ int main(int argc, char** argv) {
             change.Commit();
         });
     if (fs::file_size(path) != bytes.size()) Fail("the appended file has the wrong size");
-    fs::remove_all(dir);
 
     std::printf("%zu stakes (%.1f MB); ratio = time / reference, best of %d\n", stakes,
                 static_cast<double>(bytes.size()) / 1e6, runs);
@@ -163,5 +245,7 @@ int main(int argc, char** argv) {
     line("append from a list / one buffered write", appendMs, writeMs);
     line("rebuild the ratings / read the file once", rebuildMs, readMs);
     std::printf("%d of 3 targets met\n", 3 - missed);
+    if (!quick) HugeFile(dir);
+    fs::remove_all(dir);
     return 0;
 }

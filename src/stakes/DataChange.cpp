@@ -231,8 +231,15 @@ void TDataChange::RemoveJournal() const {
     SyncFolder(folder_);
 }
 
+void TDataChange::RefuseOverAnotherJournal() const {
+    // A change whose end could not be written stays in its journal until the
+    // folder is opened again; nothing may be changed over it meanwhile.
+    if (!journaled_ && PathExists(DataChangeJournal(folder_))) throw ECorvelError(texts::kChangeLeftInJournal);
+}
+
 void TDataChange::BeginAppend() {
     if (stakesBytes_ >= 0) return;
+    RefuseOverAnotherJournal();
     stakesBytes_ = stakes_.SizeBytes();
     WriteJournal(false);
     journaled_ = true;
@@ -261,6 +268,7 @@ void TDataChange::Commit() {
     try {
         if (stakesBytes_ >= 0) stakes_.Sync();
         if (!staged_.empty() || check_) {
+            RefuseOverAnotherJournal();
             WriteJournal(true);
             journaled_ = true;
             committed = true;
@@ -269,7 +277,7 @@ void TDataChange::Commit() {
             PutStagedInPlace(names);
             SyncFolder(folder_);
             if (check_) {
-                checked_ = ApplyStakeCheck(stakes_, *check_, onChecked_);
+                ApplyStakeCheck(stakes_, *check_, onChecked_);
                 stakes_.Sync();
             }
         }
@@ -279,8 +287,14 @@ void TDataChange::Commit() {
             Rollback();
             throw;
         }
+        // The journal holds the change: finishing it from there once more
+        // may succeed.
         done_ = true;
-        throw ECorvelError(ErrorReport(e.what(), texts::kChangeLeftInJournal));
+        try {
+            RecoverDataChange(folder_, stakes_.Path());
+        } catch (const ECorvelError&) {
+            throw ECorvelError(ErrorReport(e.what(), texts::kChangeLeftInJournal));
+        }
     }
     done_ = true;
     for (const auto& f : afterCommit_) f();
@@ -298,46 +312,58 @@ void TDataChange::Rollback() {
     for (const auto& f : afterRollback_) f();
 }
 
-std::vector<std::string> RecoverDataChange(const std::filesystem::path& folder,
-                                           const std::filesystem::path& stakesPath) {
-    const std::filesystem::path journal = DataChangeJournal(folder);
-    struct stat st {};
-    // Temporary files of journals and staged files whose writers were killed.
-    RemoveStaleTemporaryFiles(journal);
-    const std::string stagedPrefix = "." + std::string(kGameStem) + ".";
+namespace {
+
+// Staged files left behind by a change that never reached its commit (or
+// whose journal is gone): nothing will rename them any more.
+void RemoveStrayStagedFiles(const std::filesystem::path& folder) {
+    const std::string prefix = "." + std::string(kGameStem) + ".";
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const auto mark = name.find(std::string(kStagedMark) + ".~tmp");
-        if (mark != std::string::npos && name.compare(0, 1 + stagedPrefix.size(), "." + stagedPrefix) == 0)
-            RemoveStaleTemporaryFiles(folder / name.substr(1, mark + kStagedMark.size() - 1));
+        if (name.size() > prefix.size() + kStagedMark.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - kStagedMark.size(), kStagedMark.size(), kStagedMark) == 0 &&
+            it->is_regular_file(ec) && !it->is_symlink(ec))
+            ::unlink(it->path().c_str());
     }
-    if (::lstat(journal.c_str(), &st) != 0) {
-        if (errno != ENOENT) ThrowFileError(journal, errno);
-        // Staged files of a change that never reached its commit.
-        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name.size() > stagedPrefix.size() + kStagedMark.size() &&
-                name.compare(0, stagedPrefix.size(), stagedPrefix) == 0 &&
-                name.compare(name.size() - kStagedMark.size(), kStagedMark.size(), kStagedMark) == 0 &&
-                it->is_regular_file(ec) && !it->is_symlink(ec))
-                ::unlink(it->path().c_str());
-        }
+}
+
+// Temporary files of journals and staged files whose writers were killed.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& journal) {
+    RemoveStaleTemporaryFiles(journal);
+    const std::string prefix = ".." + std::string(kGameStem) + ".";
+    const std::string mark = std::string(kStagedMark) + ".~tmp";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto at = name.find(mark);
+        if (at != std::string::npos && name.compare(0, prefix.size(), prefix) == 0)
+            RemoveStaleTemporaryFiles(folder / name.substr(1, at + kStagedMark.size() - 1));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> RecoverDataChange(const std::filesystem::path& folder,
+                                           const std::filesystem::path& stakesPath) {
+    const std::filesystem::path journal = DataChangeJournal(folder);
+    RemoveStaleTemporaries(folder, journal);
+    if (!PathExists(journal)) {
+        RemoveStrayStagedFiles(folder);
         return {};
     }
-    std::string bytes;
     std::optional<TJournal> read;
     std::string why = texts::kJournalBadFormat.Str();
     try {
-        bytes = ReadFileBytes(journal, kMaxJournalBytes);
-        read = DecodeJournal(bytes);
+        read = DecodeJournal(ReadFileBytes(journal, kMaxJournalBytes));
     } catch (const EFileNotFound&) {
         throw;
     } catch (const EFileError& e) {
         why = e.what();
     }
     if (!read) {
-        // Nothing can be told from it: it is kept for a person to look at.
+        // Nothing can be told from it: it is kept for a person to look at,
+        // and so is everything it may have named.
         const std::filesystem::path aside = NextBackupPath(journal);
         if (::rename(journal.c_str(), aside.c_str()) != 0) ThrowFileError(journal, errno);
         SyncFolder(folder);
@@ -354,7 +380,6 @@ std::vector<std::string> RecoverDataChange(const std::filesystem::path& folder,
             stakes.TruncateTo(read->StakesBytes);
             stakes.Sync();
         }
-        for (const auto& [staged, target] : read->Staged) ::unlink(staged.c_str());
         message = Format(texts::kChangeRolledBack, {removed});
     } else {
         PutStagedInPlace(read->Staged);
@@ -368,6 +393,7 @@ std::vector<std::string> RecoverDataChange(const std::filesystem::path& folder,
     }
     RemoveFile(journal);
     SyncFolder(folder);
+    RemoveStrayStagedFiles(folder);
     return {message};
 }
 

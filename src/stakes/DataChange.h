@@ -47,16 +47,17 @@ class TDataChange {
     // Makes the change whole: flushes the appended records, journals the
     // commit, puts the staged files in place, checks the stakes, removes the
     // journal. An error before the commit is journaled gives the change up
-    // (and throws); an error after it leaves the journal to finish the change
-    // at the next opening (and throws ChangeLeftInJournal).
+    // (and throws); after it the change is finished from its journal, and
+    // when that fails too the journal stays to finish it at the next opening
+    // (ChangeLeftInJournal is thrown, and every later change is refused until
+    // then, so that none writes over it).
     void Commit();
     // Takes back what was done: the append cut off, the staged files removed.
     void Rollback();
-    // The stakes the commit checked.
-    std::int64_t Checked() const { return checked_; }
 
   private:
     void WriteJournal(bool committed) const;
+    void RefuseOverAnotherJournal() const;
     void RemoveJournal() const;
 
     std::filesystem::path folder_;
@@ -68,7 +69,6 @@ class TDataChange {
     std::vector<std::function<void()>> afterCommit_, afterRollback_;
     bool journaled_ = false;
     bool done_ = false;
-    std::int64_t checked_ = 0;
 };
 
 // The journal of the data folder (CorvelLotto_6x48.jnl).

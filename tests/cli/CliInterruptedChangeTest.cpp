@@ -273,13 +273,9 @@ TEST(CliInterruptedChange, AKilledBulkAppendIsWholeOrAbsent) {
     RecordProperty("Whole", whole_);
 }
 
-// A full disk (a file-size limit the ratings cannot be written under) while a
-// stake for a past draw is added and checked: the command fails and every
-// file stays as it was, so a retry cannot double the stake.
-TEST(CliInterruptedChange, AFullDiskWhileRatingTakesTheStakeBack) {
-    test::TempDir dir;
-    test::CopySampleArchive(dir.path());
-    const fs::path stakes = dir / "CorvelLotto_6x48.lsk", ratings = dir / "CorvelLotto_6x48.lrt";
+// A ratings file of 1,000 rows (304 KB), too large to be written again under
+// a file-size limit of 100 KB.
+std::string ThousandRatingRows() {
     std::string rows;
     for (int i = 0; i < 1000; ++i) {
         TRatingRec r;
@@ -291,6 +287,17 @@ TEST(CliInterruptedChange, AFullDiskWhileRatingTakesTheStakeBack) {
         EncodeRatingRec(r, reinterpret_cast<std::uint8_t*>(bytes.data()));
         rows += bytes;
     }
+    return rows;
+}
+
+// A full disk (a file-size limit the ratings cannot be written under) while a
+// stake for a past draw is added and checked: the command fails and every
+// file stays as it was, so a retry cannot double the stake.
+TEST(CliInterruptedChange, AFullDiskWhileRatingTakesTheStakeBack) {
+    test::TempDir dir;
+    test::CopySampleArchive(dir.path());
+    const fs::path stakes = dir / "CorvelLotto_6x48.lsk", ratings = dir / "CorvelLotto_6x48.lrt";
+    const std::string rows = ThousandRatingRows();
     test::WriteBytes(ratings, rows);
     const std::string stakesBefore = StakeBytes(1501, {1, 2, 3, 4, 5, 6}, "first");
     test::WriteBytes(stakes, stakesBefore);
@@ -302,6 +309,29 @@ TEST(CliInterruptedChange, AFullDiskWhileRatingTakesTheStakeBack) {
     EXPECT_TRUE(test::ReadBytes(stakes) == stakesBefore);
     EXPECT_TRUE(test::ReadBytes(ratings) == rows);
     EXPECT_EQ(test::FolderEntries(dir.path()), entries);
+}
+
+// Opening the folder checks the stakes whose draws have come; when that
+// fails (the ratings cannot be written), a command that goes on to change
+// the stakes fails too and changes nothing, instead of reporting success.
+TEST(CliInterruptedChange, AFailedCheckWhileOpeningStopsTheCommand) {
+    test::TempDir dir;
+    test::CopySampleArchive(dir.path());
+    const fs::path stakes = dir / "CorvelLotto_6x48.lsk", ratings = dir / "CorvelLotto_6x48.lrt";
+    const std::string rows = ThousandRatingRows();
+    test::WriteBytes(ratings, rows);
+    const std::string before = StakeBytes(7, {1, 2, 3, 4, 5, 6}, "past") + StakeBytes(1501, {1, 2, 3, 4, 5, 6}, "next");
+    test::WriteBytes(stakes, before);
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"stakes", "delete", "--where", "hits<0"},
+                                                    {"stakes", "delete", "2"},
+                                                    {"stakes", "add", "1501", "7;8;9;10;11;12"},
+                                                    {"stakes", "check"}}) {
+        const test::ProcessResult r = test::RunCorvel(Args(dir, command), 100'000);
+        EXPECT_EQ(r.ExitCode, 1) << command[1] << ": " << r.Err;
+        EXPECT_NE(r.Err.find("Ошибка проверки ставок!"), std::string::npos) << r.Err;
+        EXPECT_TRUE(test::ReadBytes(stakes) == before) << command[1];
+        EXPECT_TRUE(test::ReadBytes(ratings) == rows) << command[1];
+    }
 }
 
 // Memory does not grow with the stakes file: a stake is added to, and the

@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "model/Errors.h"
+#include "model/FileIo.h"
 #include "stakes/StakesFile.h"
 
 namespace corvel {
@@ -221,6 +222,31 @@ TEST_F(StakesFileTest, OldVersionIsEmptiedAfterABackup) {
     EXPECT_EQ(warnings[0], "Обнаружен файл ставок устаревшей версии - имеющиеся в файле ставки будут удалены!");
     EXPECT_EQ(file_.Count(), 0);
     EXPECT_EQ(test::ReadBytes(dir_ / "CorvelLotto_6x48.lsk.1.bak"), old);
+}
+
+// Every repair keeps its own copy, named in its warning; an earlier copy is
+// never written over, and only the oldest go once a few are kept.
+TEST_F(StakesFileTest, RepairsKeepNumberedBackupsAndRemoveOnlyTheOldest) {
+    const std::string whole = Bytes(Stake(1, {1, 2, 3, 4, 5, 6}));
+    test::WriteBytes(dir_ / "CorvelLotto_6x48.lsk.bak", "kept from an older version");
+    test::WriteBytes(dir_ / "CorvelLotto_6x48.lsk.x.bak", "not a numbered backup");
+    for (int repair = 1; repair <= 7; ++repair) {
+        const std::string damaged = whole + std::string(static_cast<std::size_t>(repair), '\x07');
+        test::WriteBytes(Path(), damaged);
+        const auto warnings = file_.Open();
+        const std::string backup = "CorvelLotto_6x48.lsk." + std::to_string(repair) + ".bak";
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_NE(warnings[1].find((dir_ / backup).string()), std::string::npos) << warnings[1];
+        EXPECT_EQ(test::ReadBytes(dir_ / backup), damaged);
+        file_.Close();
+    }
+    EXPECT_EQ(test::FolderEntries(dir_.path()),
+              (std::vector<std::string>{"CorvelLotto_6x48.lsk", "CorvelLotto_6x48.lsk.3.bak",
+                                        "CorvelLotto_6x48.lsk.4.bak", "CorvelLotto_6x48.lsk.5.bak",
+                                        "CorvelLotto_6x48.lsk.6.bak", "CorvelLotto_6x48.lsk.7.bak",
+                                        "CorvelLotto_6x48.lsk.bak", "CorvelLotto_6x48.lsk.x.bak"}));
+    // The next number follows the highest one there, not the count.
+    EXPECT_EQ(NextBackupPath(Path()), dir_ / "CorvelLotto_6x48.lsk.8.bak");
 }
 
 TEST_F(StakesFileTest, DamagedRecordsAreReportedAndKept) {
