@@ -15,7 +15,8 @@ namespace corvel::app {
 // allowed; given back ascending. Anything else: texts::kBadCombination.
 TExpected<TCombination> ParseStakeNumbers(std::string_view text);
 
-// The comment of a new stake (UTF-8): required, at most MaxStakeCommentChars().
+// The comment of a new stake (UTF-8): required, at most
+// MaxStakeCommentChars(), and every character one that code page 1251 holds.
 TCheck CheckStakeComment(std::string_view utf8);
 std::size_t MaxStakeCommentChars();
 

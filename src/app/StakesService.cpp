@@ -97,18 +97,11 @@ bool StakesService::Changing(std::string_view status, std::string_view failure, 
 
 bool StakesService::Add(const TStakeRec& rec, int draws) { return Add(std::span(&rec, 1), draws); }
 
-bool StakesService::Add(std::span<const TStakeRec> recs, int draws) {
-    return Transact(
-        recs.size() > 1 ? std::string_view(texts::kStakesCreating) : std::string_view(texts::kStakeCreating),
-        texts::kStakeAppendError,
-        [&](TStakesFile& file, TDataChange&) {
-            file.Append(recs, draws);
-            return true;
-        },
-        true);
-}
+bool StakesService::Add(std::span<const TStakeRec> recs, int draws) { return AppendRecords(recs, draws, true); }
 
-bool StakesService::Append(std::span<const TStakeRec> recs, int draws) {
+bool StakesService::Append(std::span<const TStakeRec> recs, int draws) { return AppendRecords(recs, draws, false); }
+
+bool StakesService::AppendRecords(std::span<const TStakeRec> recs, int draws, bool check) {
     return Transact(
         recs.size() > 1 ? std::string_view(texts::kStakesCreating) : std::string_view(texts::kStakeCreating),
         texts::kStakeAppendError,
@@ -116,7 +109,7 @@ bool StakesService::Append(std::span<const TStakeRec> recs, int draws) {
             file.Append(recs, draws);
             return true;
         },
-        false);
+        check);
 }
 
 bool StakesService::AddGenerated(std::int64_t count, const std::function<TStakeRec(std::int64_t)>& make, int draws,
