@@ -88,8 +88,10 @@ std::pair<double, double> RunCli(const std::vector<std::string>& args) {
 }
 
 // Adding one stake to a huge stakes file with the command line, beside one
-// read of the file: the time ratio, and the peak memory against 256 MB.
-void HugeFile(const fs::path& dir) {
+// read of the file: the time ratio, and the peak memory against 256 MB. Run
+// before the bench holds large buffers of its own: a forked child counts the
+// parent's pages until it runs the program.
+std::string HugeFile(const fs::path& dir) {
     constexpr std::uint64_t kRecords = 10'000'000;
     const fs::path folder = dir / "huge";
     fs::create_directories(folder);
@@ -126,10 +128,12 @@ void HugeFile(const fs::path& dir) {
         peakMb = std::max(peakMb, mb);
     }
     if (fs::file_size(path) != (kRecords + 1) * TStakeRec::kFileSize) Fail("the stake was not added");
-    std::printf("%-40s %10.2f %10.2f %8.3f %8s\n", "add a stake to 3.12 GB / read it once", addMs, readMs,
-                addMs / readMs, "-");
-    std::printf("%-40s %10.1f MB (target below 256 MB: %s)\n", "  peak memory of that command", peakMb,
-                peakMb < 256 ? "ok" : "MISSED");
+    fs::remove_all(folder);
+    char text[256];
+    std::snprintf(text, sizeof text, "%-40s %10.2f %10.2f %8.3f %8s\n%-40s %10.1f MB (target below 256 MB: %s)\n",
+                  "add a stake to 3.12 GB / read it once", addMs, readMs, addMs / readMs, "-",
+                  "  peak memory of that command", peakMb, peakMb < 256 ? "ok" : "MISSED");
+    return text;
 }
 
 }  // namespace
@@ -147,6 +151,7 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("corvel-stakes-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path path = dir / "CorvelLotto_6x48.lsk";
+    const std::string huge = quick ? std::string() : HugeFile(dir);
 
     // 1,000 draws in the archive; the stakes are spread over them.
     TDrawsArray draws;
@@ -245,7 +250,7 @@ int main(int argc, char** argv) {
     line("append from a list / one buffered write", appendMs, writeMs);
     line("rebuild the ratings / read the file once", rebuildMs, readMs);
     std::printf("%d of 3 targets met\n", 3 - missed);
-    if (!quick) HugeFile(dir);
+    std::printf("%s", huge.c_str());
     fs::remove_all(dir);
     return 0;
 }
