@@ -26,7 +26,7 @@ bool RatingsService::Load(bool save) {
             there = PathExists(file);
             if (there) table_.Load(file);
         } catch (const std::exception& e) {
-            error = e.what();
+            error = ExceptionText(e);
         }
     });
     if (!there) return true;
@@ -55,7 +55,7 @@ bool RatingsService::SortAndSave(std::string_view status, std::string_view failu
         try {
             table_.Save(files_.Ratings());
         } catch (const std::exception& e) {
-            throw ECorvelError(ErrorReport(texts::kRatingsWriteError, e.what()));
+            throw ECorvelError(ErrorReport(texts::kRatingsWriteError, ExceptionText(e)));
         }
         hooks_.ShowStatus("");
     });
@@ -88,7 +88,7 @@ bool RatingsService::ExportCsv(const std::filesystem::path& file) const {
         try {
             WriteFileAtomically(file, table_.CsvText());
         } catch (const std::exception& e) {
-            throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), e.what()));
+            throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), ExceptionText(e)));
         }
     });
 }
@@ -160,7 +160,7 @@ void RatingsService::StageCheckedStakes(TDataChange& change) {
     try {
         change.Stage(files_.Ratings(), pass_->FileBytes());
     } catch (const std::exception& e) {
-        throw ECorvelError(ErrorReport(texts::kRatingsWriteError, e.what()));
+        throw ECorvelError(ErrorReport(texts::kRatingsWriteError, ExceptionText(e)));
     }
 }
 

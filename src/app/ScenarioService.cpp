@@ -23,7 +23,7 @@ void ScenarioService::Load() {
         try {
             read.Load(file);
         } catch (const std::exception& e) {
-            error = e.what();
+            error = ExceptionText(e);
         }
     });
     if (ok && error.empty()) {
@@ -46,7 +46,7 @@ bool ScenarioService::Change(std::string_view status, const std::function<void(T
         try {
             next.Save(file);
         } catch (const std::exception& e) {
-            throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), e.what()));
+            throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), ExceptionText(e)));
         }
     });
     if (!ok) return false;
@@ -60,7 +60,7 @@ bool ScenarioService::Open(const std::filesystem::path& file) {
         try {
             list.Load(file);
         } catch (const std::exception& e) {
-            throw ECorvelError(ErrorReport(Format(texts::kScriptFileReadError, {file.string()}), e.what()));
+            throw ECorvelError(ErrorReport(Format(texts::kScriptFileReadError, {file.string()}), ExceptionText(e)));
         }
     });
 }
@@ -70,7 +70,7 @@ bool ScenarioService::Append(const std::filesystem::path& file) {
         try {
             list.Append(file);
         } catch (const std::exception& e) {
-            throw ECorvelError(ErrorReport(Format(texts::kScriptFileReadError, {file.string()}), e.what()));
+            throw ECorvelError(ErrorReport(Format(texts::kScriptFileReadError, {file.string()}), ExceptionText(e)));
         }
     });
 }
@@ -81,7 +81,7 @@ bool ScenarioService::SaveAs(const std::filesystem::path& file) const {
         try {
             list_.Save(file);
         } catch (const std::exception& e) {
-            throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), e.what()));
+            throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), ExceptionText(e)));
         }
     });
 }

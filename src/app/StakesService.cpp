@@ -25,22 +25,16 @@ StakesService::StakesService(const DataFiles& files, UiHooks& hooks, ChangeNotif
 
 StakesService::~StakesService() { changes_.Unsubscribe(subscription_); }
 
-bool StakesService::Open() {
-    std::vector<std::string> warnings;
-    const bool ok =
-        RunOperation(hooks_, {texts::kStakesLoading, texts::kStakesReadError}, [&] { warnings = file_.Open(); });
-    readOnly_ = false;
-    checkedSinceOpen_ = 0;
-    checkedThrough_ = 0;
-    for (const std::string& w : warnings) hooks_.Warning(w);
-    changes_.Notify(EChange::Stakes);
-    return ok;
-}
+bool StakesService::Open() { return OpenFile(false); }
 
-bool StakesService::OpenForReading() {
+bool StakesService::OpenForReading() { return OpenFile(true); }
+
+bool StakesService::OpenFile(bool readOnly) {
     std::vector<std::string> warnings;
-    const bool ok = RunOperation(hooks_, {{}, texts::kStakesReadError}, [&] { warnings = file_.OpenForReading(); });
-    readOnly_ = true;
+    const OperationTexts shown{readOnly ? std::string_view() : std::string_view(texts::kStakesLoading),
+                               texts::kStakesReadError};
+    const bool ok = RunOperation(hooks_, shown, [&] { warnings = readOnly ? file_.OpenForReading() : file_.Open(); });
+    readOnly_ = readOnly;
     checkedSinceOpen_ = 0;
     checkedThrough_ = 0;
     for (const std::string& w : warnings) hooks_.Warning(w);
@@ -153,7 +147,7 @@ bool StakesService::Transact(std::string_view status, std::string_view failure, 
                     file_, archive_.Draws(), statistics_.Registry().Settings.Config, LogEnabled ? &log : nullptr, sink_,
                     &change, files_.Folder, [&](double percent) { ShowCheckProgress(percent); }, CheckFrom(0));
             } catch (const std::exception& e) {
-                throw ECorvelError(ErrorReport(texts::kStakesCheckError, e.what()));
+                throw ECorvelError(ErrorReport(texts::kStakesCheckError, ExceptionText(e)));
             }
         }
         change.Commit();

@@ -106,6 +106,8 @@ class StakesService {
   private:
     bool Changing(std::string_view status, std::string_view failure, const std::function<void()>& change);
     bool AppendRecords(std::span<const TStakeRec> recs, int draws, bool check);
+    // Opens the file as start-up does, or as it is for reading only.
+    bool OpenFile(bool readOnly);
     // Progress of a checking pass in the status text.
     void ShowCheckProgress(double percent);
     void ReportCheck(const TStakeCheckResult& result, const TStakeLog& log);

@@ -62,7 +62,7 @@ bool TablesService::Store(std::vector<TTableRec> next, std::string_view status) 
         try {
             WriteTablesFile(files_.Tables(), next);
         } catch (const std::exception& e) {
-            throw ECorvelError(ErrorReport(texts::kTablesWriteError, e.what()));
+            throw ECorvelError(ErrorReport(texts::kTablesWriteError, ExceptionText(e)));
         }
     });
     if (!ok) return false;
@@ -131,7 +131,7 @@ void TablesService::StageRows(TDataChange& change, const std::vector<TTableRec>&
     try {
         change.Stage(files_.Tables(), EncodeTablesFile(next));
     } catch (const std::exception& e) {
-        throw ECorvelError(ErrorReport(texts::kTablesWriteError, e.what()));
+        throw ECorvelError(ErrorReport(texts::kTablesWriteError, ExceptionText(e)));
     }
     change.AfterCommit([this, &next] {
         rows_ = next;

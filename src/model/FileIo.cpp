@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "i18n/Texts.h"
 #include "model/Errors.h"

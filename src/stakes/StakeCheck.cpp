@@ -131,6 +131,13 @@ void CheckRecord(std::uint8_t* rec, int k, std::uint64_t played, const TDrawForC
                       profit[static_cast<std::size_t>(k - kNumbersPerDraw)][static_cast<std::size_t>(m)]);
 }
 
+// The draw of the number among the draws a pass found (ascending), or where
+// it would stand.
+std::vector<TCheckedDraw>::const_iterator FindCheckedDraw(const std::vector<TCheckedDraw>& draws, std::int32_t number) {
+    return std::lower_bound(draws.begin(), draws.end(), number,
+                            [](const TCheckedDraw& d, std::int32_t n) { return d.Number < n; });
+}
+
 TDrawForCheck ForCheck(std::int32_t number, const TCombination& drawn) {
     TDrawForCheck d{number, drawn, drawn};
     SortNumbers(d.Sorted);
@@ -180,9 +187,7 @@ TStakeCheckPlan PlanStakeCheck(const TStakesFile& file, const TDrawsArray& draws
                 lastIndex = FindDrawIndex(draws, lastNumber);
                 if (lastIndex >= 0) {
                     draw = ForCheck(lastNumber, draws[static_cast<std::size_t>(lastIndex)].Numbers);
-                    const auto pos =
-                        std::lower_bound(redo.Draws.begin(), redo.Draws.end(), lastNumber,
-                                         [](const TCheckedDraw& d, std::int32_t number) { return d.Number < number; });
+                    const auto pos = FindCheckedDraw(redo.Draws, lastNumber);
                     if (pos == redo.Draws.end() || pos->Number != lastNumber)
                         redo.Draws.insert(pos, TCheckedDraw{lastNumber, draw.Drawn});
                 }
@@ -207,31 +212,29 @@ std::int64_t ApplyStakeCheck(TStakesFile& file, const TStakeCheckRedo& redo,
     std::int32_t lastNumber = 0;
     const TCheckedDraw* found = nullptr;
     TDrawForCheck draw;
-    file.ChangeChunks(
-        redo.First, std::min(redo.End, file.Count()), [&](std::int64_t, std::uint8_t* bytes, std::size_t n) {
-            bool changed = false;
-            for (std::size_t i = 0; i < n; ++i) {
-                std::uint8_t* recBytes = bytes + i * TStakeRec::kFileSize;
-                const TStakeBytes rec(recBytes);
-                std::uint64_t played = 0;
-                const int k = CheckableStake(rec, played);
-                if (k <= 0) continue;
-                if (rec.Draw() != lastNumber) {
-                    lastNumber = rec.Draw();
-                    const auto pos =
-                        std::lower_bound(redo.Draws.begin(), redo.Draws.end(), lastNumber,
-                                         [](const TCheckedDraw& d, std::int32_t number) { return d.Number < number; });
-                    found = pos != redo.Draws.end() && pos->Number == lastNumber ? &*pos : nullptr;
-                    if (found) draw = ForCheck(found->Number, found->Numbers);
-                }
-                if (!found) continue;
-                CheckRecord(recBytes, k, played, draw, redo.Profit);
-                changed = true;
-                ++done;
-                if (checked) checked(DecodeStakeRec(recBytes));
-            }
-            return changed;
-        });
+    file.ChangeChunks(redo.First, std::min(redo.End, file.Count()),
+                      [&](std::int64_t, std::uint8_t* bytes, std::size_t n) {
+                          bool changed = false;
+                          for (std::size_t i = 0; i < n; ++i) {
+                              std::uint8_t* recBytes = bytes + i * TStakeRec::kFileSize;
+                              const TStakeBytes rec(recBytes);
+                              std::uint64_t played = 0;
+                              const int k = CheckableStake(rec, played);
+                              if (k <= 0) continue;
+                              if (rec.Draw() != lastNumber) {
+                                  lastNumber = rec.Draw();
+                                  const auto pos = FindCheckedDraw(redo.Draws, lastNumber);
+                                  found = pos != redo.Draws.end() && pos->Number == lastNumber ? &*pos : nullptr;
+                                  if (found) draw = ForCheck(found->Number, found->Numbers);
+                              }
+                              if (!found) continue;
+                              CheckRecord(recBytes, k, played, draw, redo.Profit);
+                              changed = true;
+                              ++done;
+                              if (checked) checked(DecodeStakeRec(recBytes));
+                          }
+                          return changed;
+                      });
     return done;
 }
 
