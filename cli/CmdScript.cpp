@@ -48,7 +48,9 @@ class ScriptCommand : public Command {
             sub->add_option("--seed", seed_, texts::kCliScriptSeedOption.Str());
             sub->add_flag("--log", log_, texts::kCliScriptLogOption.Str());
             sub->add_flag("--check-per-cycle", perCycle_, texts::kCliScriptCheckPerCycleOption.Str());
+            sub->add_flag("--yes", yes_, texts::kCliScriptYesOption.Str());
         }
+        test_->add_option("--series", series_, texts::kCliScriptSeriesOption.Str());
         test_->add_option("--count", count_, texts::kCliScriptCountOption.Str())
             ->required()
             ->check(IntRange(1, 100000));
@@ -107,6 +109,7 @@ class ScriptCommand : public Command {
         options.Log = log_;
         options.CheckAfterLine = !perCycle_;
         if (seed_) options.Seed = *seed_;
+        options.AllowLarge = yes_;
         const std::int64_t before = ws.Stakes().File().Count();
         const bool ok = test_->parsed() ? runner.Test(lines, count_, options) : runner.Run(lines, options);
         std::ostream& out = ctx.io.Out;
@@ -129,7 +132,14 @@ class ScriptCommand : public Command {
             } catch (const ECorvelError& e) {
                 ctx.io.Err << TerminalText(e.what()) << '\n';
             }
+            if (!series_.empty()) {
+                if (!runner.SaveSeries(series_)) return kExitDataError;
+                ctx.io.Err << Format(texts::kCliScriptSeriesWritten, {series_}) << '\n';
+            }
         }
+        if (runner.LargeRefused()) ctx.io.Err << texts::kCliScriptLargeHint.Str() << '\n';
+        // Ctrl+C: the stakes of the cycles run stay, and the person is told.
+        if (gStopRequested) ctx.io.Err << texts::kScriptInterrupted.Str() << '\n';
         ctx.io.Err << Format(texts::kCliScriptSeedShown, {std::to_string(runner.Seed())}) << '\n';
         if (!runner.LogFile().empty()) ctx.io.Err << runner.LogFile().string() << '\n';
         return ok ? kExitOk : kExitDataError;
@@ -140,6 +150,8 @@ class ScriptCommand : public Command {
     std::optional<std::uint64_t> seed_;
     bool log_ = false;
     bool perCycle_ = false;
+    bool yes_ = false;
+    std::string series_;
     int count_ = 0;
     CLI::App* show_ = nullptr;
     CLI::App* add_ = nullptr;

@@ -47,6 +47,11 @@ ScriptItemDialog::ScriptItemDialog(GuiContext& ctx, QWidget* parent) : QDialog(p
     exclude_->setRange(0, std::numeric_limits<std::int32_t>::max());
     exclude_->setToolTip(Q(texts::kScriptItemDrawsHint));
     form->addRow(Q(texts::kScriptItemDrawsLabel), exclude_);
+    // The count belongs to the start without the last draws only.
+    auto excludeStart = [this] { return start_->currentIndex() == static_cast<int>(TStartType::Exclude); };
+    connect(start_, &QComboBox::currentIndexChanged, this,
+            [this, excludeStart] { exclude_->setEnabled(excludeStart()); });
+    exclude_->setEnabled(excludeStart());
 
     mode_ = new QComboBox(this);
     mode_->setObjectName(QStringLiteral("cbResultCombsMode"));
@@ -99,7 +104,7 @@ TScriptItem ScriptItemDialog::Item() const {
     TScriptItem item;
     item.Comment = S(comment_->text());
     item.Options.StartType = static_cast<std::uint8_t>(std::max(0, start_->currentIndex()));
-    item.Options.ExcludeDraws = exclude_->value();
+    item.Options.ExcludeDraws = exclude_->isEnabled() ? exclude_->value() : 0;
     item.Options.ResultMode = static_cast<std::uint8_t>(std::max(0, mode_->currentIndex()));
     item.Options.ClearStakes = clearStakes_->isChecked();
     item.Options.NewOnly = newOnly_->isChecked();

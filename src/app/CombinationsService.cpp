@@ -6,6 +6,7 @@
 #include "app/CombsCommands.h"
 #include "app/UserOperation.h"
 #include "combs/CombsClipboard.h"
+#include "combs/CombsGeneration.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/Format.h"
@@ -242,6 +243,10 @@ bool CombinationsService::StartWithoutLastDraws(int n, TCombsBuffer& buffer) {
         return RunOperation(hooks_, {}, [&] {
             const TCombsBufferKey key{archive_.Offset(), n};
             if (buffer.Load(combs_.Current(), key, hooks_)) return;
+            // Not buffered for this offset and n: from a fresh full list,
+            // whatever the list held before.
+            const TGameSettings& game = settings_.Game();
+            corvel::GenerateCombs(combs_.Current(), game.CombsGenerateMode, game.CombsGenerateParameters);
             combs_.ExcludeLastDraws(archive_.Draws(), archive_.Offset(), n, hooks_);
             applied_.Add({texts::kCombsFilterLastDraws.Str(), std::to_string(n), combs_.Current().Count(), false});
             buffer.Save(combs_.Current(), key, hooks_);

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <cmath>
 #include <fstream>
+#include <limits>
 
+#include "app/DataFolder.h"
 #include "app/UserOperation.h"
 #include "app/Workspace.h"
 #include "combs/CombsEdit.h"
 #include "i18n/Texts.h"
 #include "model/NumberSet.h"
 #include "model/DrawArchive.h"
+#include "model/Cp1251.h"
 #include "model/FileIo.h"
 #include "model/Format.h"
 #include "model/TextUtil.h"
@@ -28,6 +32,22 @@ std::string LocalTime(const char* pattern) {
     char text[32];
     std::strftime(text, sizeof text, pattern, &local);
     return text;
+}
+
+// The first free name of "<stem>.txt", "<stem>_2.txt", ... in the folder; the
+// folder lock keeps another run from taking it meanwhile.
+std::filesystem::path FreeName(const std::filesystem::path& folder, const std::string& stem) {
+    std::filesystem::path path = folder / (stem + ".txt");
+    for (int n = 2; PathExists(path); ++n) path = folder / (stem + "_" + std::to_string(n) + ".txt");
+    return path;
+}
+
+std::string Gigabytes(double bytes) { return Format("%.1f", {bytes / (1024.0 * 1024.0 * 1024.0)}); }
+
+TCombination NumbersOf(const TStakeRec& rec) {
+    TCombination c{};
+    std::copy_n(rec.Stake.Values.begin(), kNumbersPerDraw, c.begin());
+    return c;
 }
 
 std::string NumbersText(const TCombination& c) {
@@ -53,15 +73,16 @@ void ScenarioRunner::Changed() {
 bool ScenarioRunner::Fail(const std::string& error) {
     stop_ = true;
     error_ = true;
+    Log(Format(texts::kScriptLogError, {error}));
     ws_.Hooks().Error(error);
     return false;
 }
 
 void ScenarioRunner::Log(const std::string& text) {
     if (!logEnabled_) return;
-    if (logFile_.empty()) logFile_ = ws_.Files().Folder / ("ScriptLog_" + LogFileTime() + ".txt");
+    if (logFile_.empty()) logFile_ = FreeName(ws_.Files().Folder, "ScriptLog_" + LogFileTime());
     std::ofstream out(logFile_, std::ios::app | std::ios::binary);
-    out << '[' << LogTime() << "]: " << text << '\n';
+    out << Cp1251DataText("[" + LogTime() + "]: " + text + "\n");
     out.flush();
     if (!out) {
         // Shown once; the run goes on without its log.
@@ -92,6 +113,10 @@ bool ScenarioRunner::Start(const TScenarioRunOptions& options) {
     checkFrom_ = ws_.Stakes().IsOpen() ? ws_.Stakes().File().Count() : 0;
     variantText_.clear();
     known_.reset();
+    allowLarge_ = options.AllowLarge;
+    largeRefused_ = false;
+    cyclesLeft_ = 1;
+    study_.reset();
     random_.emplace(options.Seed ? *options.Seed : TSeededRandom::FreshSeed());
     report_ = {};
     report_.Seed = random_->Seed();
@@ -104,10 +129,15 @@ bool ScenarioRunner::Start(const TScenarioRunOptions& options) {
 void ScenarioRunner::Finish() {
     if (!StopRequested()) variantText_ = texts::kScriptFinished.Str();
     Log(texts::kScriptLogFinish.Str());
-    // Lines report what they did against what chance would have done.
-    for (TLineReport& r : report_.Lines)
-        r.Chance = ChanceBaseline(r.Stakes, r.Prizes, ws_.Statistics().Registry().Settings.Config,
-                                  report_.Seed ^ static_cast<std::uint64_t>(r.Line));
+    // Lines report what they did against what random draws would have paid
+    // the same stakes.
+    if (study_) {
+        const std::vector<TChanceFigures> figures = study_->Figures();
+        for (std::size_t i = 0; i < report_.Lines.size() && i < figures.size(); ++i)
+            report_.Lines[i].Chance = figures[i];
+        report_.Chance = study_->Summary();
+        study_.reset();
+    }
     cycle_ = 0;
     running_ = false;
     ws_.Statistics().ApplyFilterCoefficients(false, {});
@@ -142,14 +172,19 @@ bool ScenarioRunner::Test(const std::vector<std::string>& lines, int count, cons
     BusyGuard busy(ws_.Hooks());
     if (!Start(options)) return false;
     const int oldOffset = ws_.Archive().Offset();
+    study_.emplace(ws_.Statistics().Registry().Settings.Config, report_.Seed);
     try {
         for (int o = count; o >= 1 && !StopRequested(); --o) {
             ++cycle_;
+            cyclesLeft_ = o;
             Changed();
             ws_.Hooks().ShowStatus(texts::kScriptRunStatus);
             ws_.Archive().SetOffset(o);
             LogOffset();
+            study_->BeginDraw(NextDrawNumber(ws_.Archive().Draws(), o));
             RunCycle(lines);
+            ws_.Hooks().ShowStatus(texts::kScriptSimulating);
+            study_->EndDraw();
             ++report_.Draws;
         }
     } catch (...) {
@@ -351,7 +386,30 @@ void ScenarioRunner::MakeLineStakes(const TScriptOptions& options, int line, con
             return;
         }
     }
+    if (numbers.size() > 1 && !LargeStakesAllowed(numbers.size())) return;
     MakeStakes(numbers, stakeComment, options.NewOnly);
+}
+
+bool ScenarioRunner::LargeStakesAllowed(std::size_t count) {
+    // What this line's stakes take now, and what they would take if every
+    // draw still to run made as many.
+    const double now = static_cast<double>(count) * TStakeRec::kFileSize;
+    const double all = now * cyclesLeft_;
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(ws_.Files().Folder, ec);
+    const auto available = ec ? std::numeric_limits<double>::infinity() : static_cast<double>(space.available);
+    // Room for the journal and the checks besides the records.
+    constexpr double kReserve = 64.0 * 1024 * 1024;
+    if (now + kReserve > available || (all > kLargeStakesBytes && !allowLarge_ && all + kReserve > available))
+        return Fail(Format(texts::kScriptNoDiskSpace, {Gigabytes(allowLarge_ ? now : all), Gigabytes(available)}));
+    if (all <= kLargeStakesBytes || allowLarge_) return true;
+    if (ws_.Hooks().Ask(Format(texts::kScriptLargeStakesQuestion, {Gigabytes(all), count, cyclesLeft_}), false)) {
+        allowLarge_ = true;
+        return true;
+    }
+    Log(Format(texts::kScriptLargeStakesRefused, {Gigabytes(all)}));
+    stop_ = error_ = largeRefused_ = true;
+    return false;
 }
 
 void ScenarioRunner::LoadKnownStakes() {
@@ -366,9 +424,7 @@ void ScenarioRunner::LoadKnownStakes() {
         for (std::size_t i = 0; i < n; ++i) {
             const TStakeRec& rec = chunk[i];
             if (rec.IsSeparator() || rec.Stake.Count != kNumbersPerDraw) continue;
-            TCombination c{};
-            std::copy_n(rec.Stake.Values.begin(), kNumbersPerDraw, c.begin());
-            known_->insert({rec.Draw, SortedCombinationKey(c)});
+            known_->insert({rec.Draw, SortedCombinationKey(NumbersOf(rec))});
         }
         at += static_cast<std::int64_t>(n);
     }
@@ -384,7 +440,12 @@ bool ScenarioRunner::MakeStakes(const std::vector<TCombination>& numbers, const 
         if (recs.empty()) return true;
         const bool ok = stakes.Append(recs, 1);
         if (ok) {
-            for (const TStakeRec& rec : recs) CountForReport(rec);
+            for (const TStakeRec& rec : recs) {
+                CountForReport(rec);
+                // Every stake now in the file counts for the lines that
+                // stake only new ones, in this cycle and the next.
+                if (known_) known_->insert({rec.Draw, SortedCombinationKey(NumbersOf(rec))});
+            }
             stakesMade_ += static_cast<std::int64_t>(recs.size());
             Changed();
         } else {
@@ -420,9 +481,9 @@ void ScenarioRunner::CountForReport(const TStakeRec& rec) {
     const int index = FindDrawIndex(ws_.Archive().Draws(), rec.Draw);
     if (index < 0) return;
     TLineReport& r = report_.Lines[static_cast<std::size_t>(reportLine_)];
-    TCombination c{};
-    std::copy_n(rec.Stake.Values.begin(), kNumbersPerDraw, c.begin());
+    const TCombination c = NumbersOf(rec);
     const int m = SharedNumbers(c, ws_.Archive().Draws()[static_cast<std::size_t>(index)].Numbers);
+    if (study_) study_->AddStake(reportLine_, NumberSet(c), m);
     const TConfigData& config = ws_.Statistics().Registry().Settings.Config;
     ++r.Stakes;
     ++r.ByMatches[static_cast<std::size_t>(m)];
@@ -443,15 +504,29 @@ void ScenarioRunner::CheckStakes() {
 std::filesystem::path ScenarioRunner::SaveReport() const {
     constexpr std::string_view kLogPrefix = "ScriptLog_";
     const std::string stamp = logFile_.empty() ? LogFileTime() : logFile_.stem().string().substr(kLogPrefix.size());
-    const auto file = ws_.Files().Folder / ("ScriptReport_" + stamp + ".txt");
-    WriteFileAtomically(file, RunReportText(report_));
+    const auto file = FreeName(ws_.Files().Folder, "ScriptReport_" + stamp);
+    WriteFileAtomically(file, Cp1251DataText(RunReportText(report_)));
     return file;
 }
 
+bool ScenarioRunner::SaveSeries(const std::filesystem::path& file) const {
+    return RunOperation(ws_.Hooks(), {}, [&] {
+        RequireUserFile(ws_.Files(), file);
+        try {
+            WriteFileAtomically(file, Cp1251DataText(RunSeriesText(report_)));
+        } catch (const std::exception& e) {
+            throw ECorvelError(ErrorReport(Format(texts::kScriptFileWriteError, {file.string()}), ExceptionText(e)));
+        }
+    });
+}
+
 std::string RunReportText(const TRunReport& report) {
+    const TChanceSummary& chance = report.Chance;
+    const bool family = chance.Lines >= 2;
     std::string text;
     for (const TLineReport& r : report.Lines) {
         if (r.Stakes == 0) continue;
+        const TChanceFigures& f = r.Chance;
         text += Format(texts::kReportLine, {r.Line, r.Text}) + "\n";
         text += Format(texts::kReportFigures,
                        {r.Draws, r.Stakes, r.Cost.ToText(), r.Prizes.ToText(), r.Balance().ToText()}) +
@@ -459,14 +534,45 @@ std::string RunReportText(const TRunReport& report) {
         std::string actual, expected;
         for (std::size_t m = 0; m < r.ByMatches.size(); ++m) {
             actual += Format("  %d: %d", {m, r.ByMatches[m]});
-            expected += Format("  %d: %.2f", {m, r.Chance.ExpectedByMatches[m]});
+            expected += Format("  %d: %.2f", {m, f.ExpectedByMatches[m]});
         }
         text += texts::kReportMatches.Str() + actual + "\n";
         text += texts::kReportChanceMatches.Str() + expected + "\n";
-        text += Format(texts::kReportChancePrizes, {r.Chance.ExpectedPrizes}) + "\n";
-        text += Format(texts::kReportPValue, {r.Chance.PValue, r.Chance.Replays}) + "\n\n";
+        text += Format(texts::kReportChancePrizes, {f.ExpectedPrizes}) + "\n";
+        text += Format(texts::kReportHits, {f.Hits, f.ExpectedHits}) + "\n";
+        if (chance.PrizesDecide) text += Format(texts::kReportPValue, {f.PrizesP, f.Repeats, f.PrizesError}) + "\n";
+        text += Format(texts::kReportHitsPValue, {f.HitsP, f.Repeats, f.HitsError}) + "\n";
+        if (family) text += Format(texts::kReportFamilyPValue, {chance.Lines, f.FamilyP}) + "\n";
+        if (f.Halves[0].Draws > 0 && f.Halves[1].Draws > 0) {
+            auto half = [&](const TChanceHalf& h) {
+                return chance.PrizesDecide ? Format(texts::kReportHalfPrizes, {h.Prizes, h.Expected})
+                                           : Format(texts::kReportHalfHits, {std::llround(h.Actual), h.Expected});
+            };
+            text += Format(texts::kReportHalves, {f.Halves[0].Draws, f.Halves[0].Stakes, half(f.Halves[0]),
+                                                  f.Halves[1].Draws, f.Halves[1].Stakes, half(f.Halves[1])}) +
+                    "\n";
+        }
+        text += "\n";
+    }
+    if (chance.Lines > 0) {
+        if (!chance.PrizesDecide) text += texts::kReportNoPrizes.Str() + "\n";
+        if (family && chance.Best >= 0 && static_cast<std::size_t>(chance.Best) < report.Lines.size())
+            text += Format(texts::kReportBest, {chance.Lines, report.Lines[static_cast<std::size_t>(chance.Best)].Line,
+                                                chance.Lines, chance.BestFamilyP, chance.FamilyRepeats}) +
+                    "\n";
+        if (!std::isnan(chance.HalvesCorrelation))
+            text += Format(texts::kReportHalvesCorrelation, {chance.HalvesCorrelation}) + "\n";
+        text += texts::kReportAssumptions.Str() + "\n";
     }
     text += Format(texts::kReportSeed, {std::to_string(report.Seed)}) + "\n";
+    return text;
+}
+
+std::string RunSeriesText(const TRunReport& report) {
+    std::string text = texts::kScriptSeriesColumns.Str() + "\n";
+    for (const TLineReport& r : report.Lines)
+        for (const TChanceSeriesPoint& p : r.Chance.Series)
+            text += Format("%d\t%d\t%.2f\t%.2f\t%.2f\t%.2f\n", {r.Line, p.Draw, p.Balance, p.Expected, p.Low, p.High});
     return text;
 }
 

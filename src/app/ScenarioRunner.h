@@ -13,7 +13,7 @@
 #include "model/Money.h"
 #include "model/SeededRandom.h"
 #include "scenarios/ScriptLine.h"
-#include "stakes/ChanceBaseline.h"
+#include "stakes/ChanceStudy.h"
 #include "stakes/StakeRecord.h"
 #include "stats/FilterDefinition.h"
 
@@ -30,10 +30,16 @@ struct TScenarioRunOptions {
     bool Log = false;                   // write the run log ScriptLog_*.txt
     bool CheckAfterLine = true;         // check the stakes after every line (else after every cycle)
     std::optional<std::uint64_t> Seed;  // none: a fresh one (shown in the log and the report)
+    // Stakes that would take more than kLargeStakesBytes of the stakes file
+    // are made without asking (the command line's --yes).
+    bool AllowLarge = false;
 };
 
-// One scenario line over a test: what its stakes did, and what as many random
-// stakes would have done on the same draws.
+// A run or test whose stakes would take more than this asks first.
+inline constexpr std::int64_t kLargeStakesBytes = std::int64_t{1} << 30;
+
+// One scenario line over a test: what its stakes did, and what random draws
+// would have paid the same stakes.
 struct TLineReport {
     int Line = 0;  // from 1
     std::string Text;
@@ -42,18 +48,23 @@ struct TLineReport {
     TMoney Cost;
     TMoney Prizes;
     std::array<std::int64_t, 7> ByMatches{};
-    TChanceBaseline Chance;
+    TChanceFigures Chance;
     TMoney Balance() const { return Prizes - Cost; }
 };
 
 struct TRunReport {
     int Draws = 0;  // cycles run
     std::uint64_t Seed = 0;
-    std::vector<TLineReport> Lines;  // lines that made stakes, in scenario order
+    std::vector<TLineReport> Lines;  // lines that ran, in scenario order
+    TChanceSummary Chance;
 };
 
-// The report as text: a block per line, then the seed.
+// The report as text: a block per line that made stakes, the best line and
+// the agreement of the halves, what chance means here, and the seed.
 std::string RunReportText(const TRunReport& report);
+// Every line's cumulative balance by tested draw beside the expected one and
+// the 5 % and 95 % quantiles of the random draws, tab-separated with a header.
+std::string RunSeriesText(const TRunReport& report);
 
 class ScenarioRunner {
   public:
@@ -74,6 +85,8 @@ class ScenarioRunner {
     bool StopRequested() const;
     // The run ended early because of an error (shown).
     bool Failed() const { return error_; }
+    // The run ended because stakes over kLargeStakesBytes were not allowed.
+    bool LargeRefused() const { return largeRefused_; }
 
     int Cycle() const { return cycle_; }
     int LineNumber() const { return line_; }
@@ -82,10 +95,15 @@ class ScenarioRunner {
     std::uint64_t Seed() const { return random_ ? random_->Seed() : 0; }
     const TRunReport& Report() const { return report_; }
     // Writes the report beside the run log (ScriptReport_<the log's moment>.txt,
-    // or the moment now without a log) through a temporary file; the path.
+    // or the moment now without a log; a number is added when that name is
+    // taken) through a temporary file, in code page 1251 with CR LF; the path.
     // Throws ECorvelError when it cannot be written.
     std::filesystem::path SaveReport() const;
     const std::filesystem::path& LogFile() const { return logFile_; }
+    // Writes RunSeriesText to a file of the person's choice (never one of
+    // the program's own files), in code page 1251 with CR LF. False after an
+    // error (shown).
+    bool SaveSeries(const std::filesystem::path& file) const;
 
     // Called when the run's state shown in the status panels changes (cycle,
     // line, variant, stakes made).
@@ -109,6 +127,7 @@ class ScenarioRunner {
     void LogOffset();
     void Changed();
     bool Fail(const std::string& error);
+    bool LargeStakesAllowed(std::size_t count);
     void CountForReport(const TStakeRec& rec);
     void LoadKnownStakes();
 
@@ -129,6 +148,10 @@ class ScenarioRunner {
     std::filesystem::path logFile_;
     TCombsBuffer buffer_;
     TRunReport report_;
+    std::optional<TChanceStudy> study_;  // during a test
+    int cyclesLeft_ = 1;                 // this one included
+    bool allowLarge_ = false;
+    bool largeRefused_ = false;
     int reportLine_ = -1;  // the report entry of the line running, -1 when none
     // Stakes of the file by draw and numbers, for lines that stake only new
     // ones; read once per run when the first such line comes.

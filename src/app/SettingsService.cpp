@@ -19,13 +19,15 @@ SettingsService::SettingsService(const DataFiles& files, UiHooks& hooks, ChangeN
 
 void SettingsService::Load() {
     TGameSettings& settings = Stored();
+    std::vector<std::string> notes;
     RunOperation(hooks_, {.Failure = texts::kConfigReadError}, [&] {
-        LoadGameSettings(files_.GameSettings(), settings);
+        LoadGameSettings(files_.GameSettings(), settings, &notes);
         LoadGenerateSettings(files_.GameSettings(), settings);
         LoadShreddingSettings(files_.GameSettings(), settings);
         proxy_ = LoadProxySettings(files_.GameSettings());
     });
     settings.CDLDefault = settings.Config.CDL;
+    for (const std::string& note : notes) hooks_.Warning(note);
 }
 
 bool SettingsService::LoadProxy() {

@@ -109,6 +109,21 @@ std::string Utf8ToCp1251(std::string_view utf8) {
     return out;
 }
 
+std::string Cp1251DataText(std::string_view utf8) {
+    std::string lines;
+    lines.reserve(utf8.size() + utf8.size() / 16);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\r' || c == '\n') {
+            lines += "\r\n";
+            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+        } else {
+            lines += c;
+        }
+    }
+    return Utf8ToCp1251(lines);
+}
+
 std::optional<std::string> CharOutsideCp1251(std::string_view utf8) {
     std::optional<std::string> found;
     ForEachCodePoint(utf8, [&](std::optional<char32_t> cp, std::string_view bytes) {

@@ -18,6 +18,11 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // of them reaches a file.
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// A data text file's bytes: code page 1251 with every line ended by CR LF
+// (a lone CR, as in the system's multi-line messages, or a lone LF each end a
+// line).
+std::string Cp1251DataText(std::string_view utf8);
+
 // The first character of the text that code page 1251 cannot hold (as UTF-8;
 // a malformed byte as the replacement character), nothing when there is none.
 std::optional<std::string> CharOutsideCp1251(std::string_view utf8);

@@ -68,7 +68,7 @@ void WriteText(IniFile& ini, const char* section, const char* key, std::string_v
 
 // --- the groups ----------------------------------------------------------
 
-void ReadGame(const IniFile& ini, TGameSettings& s) {
+void ReadGame(const IniFile& ini, TGameSettings& s, std::vector<std::string>* notes) {
     TConfigData c;  // defaults for everything missing
     c.MatrixCols = ReadRanged(ini, kGlobal, "MatrixCols", kMatrixColsRange, c.MatrixCols);
     c.ChannelSize = ReadRanged(ini, kGlobal, "ChannelSize", kChannelSizeRange, c.ChannelSize);
@@ -81,12 +81,18 @@ void ReadGame(const IniFile& ini, TGameSettings& s) {
     c.Cost = ReadMoney(ini, kStakes, "Cost");
     c.MaxStake = ReadRanged(ini, kStakes, "MaxStake", kMaxStakeRange, c.MaxStake);
     const int count = ReadRanged(ini, kStakes, "Profits", {0, kMaxProfitEntries}, 0);
-    c.Profits.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        auto& p = c.Profits[static_cast<std::size_t>(i)];
-        p.Overlap = static_cast<std::uint8_t>(
-            ReadRanged(ini, kStakes, Format("Profit_%d_Overlap", {i}).c_str(), kOverlapRange, 0));
-        p.Profit = ReadMoney(ini, kStakes, Format("Profit_%d_Profit", {i}));
+        // An entry whose match count is missing or impossible would be paid on
+        // stakes it was never meant for: it is left out, and the person told.
+        const std::string key = Format("Profit_%d_Overlap", {i});
+        const std::optional<std::string> overlap = ini.Value(kStakes, key);
+        const long long matches = overlap ? ini.ReadInteger(kStakes, key, -1) : -1;
+        if (!kOverlapRange.Contains(matches)) {
+            if (notes) notes->push_back(Format(texts::kProfitEntryDropped, {key, overlap.value_or("")}));
+            continue;
+        }
+        c.Profits.push_back(
+            {static_cast<std::uint8_t>(matches), ReadMoney(ini, kStakes, Format("Profit_%d_Profit", {i}))});
     }
 
     c.CDL.CountCoef = ReadDecimal(ini, kCdl, "Count", c.CDL.CountCoef);
@@ -174,8 +180,8 @@ void Rewrite(const std::filesystem::path& file, Change change) {
 
 }  // namespace
 
-void LoadGameSettings(const std::filesystem::path& file, TGameSettings& settings) {
-    ReadGame(IniFile::Load(file), settings);
+void LoadGameSettings(const std::filesystem::path& file, TGameSettings& settings, std::vector<std::string>* notes) {
+    ReadGame(IniFile::Load(file), settings, notes);
 }
 
 void SaveGameSettings(const std::filesystem::path& file, const TGameSettings& settings) {

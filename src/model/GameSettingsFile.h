@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/GameSettings.h"
 #include "model/Money.h"
@@ -64,8 +65,10 @@ inline constexpr const char* kDefaultFormulas[3] = {"(n1+n2+n3)/(n4+n5+n6)", "(n
 inline constexpr std::int32_t kDefaultFormulaDigits = 2;
 
 // GLOBAL geometry, STAKES and CDL into settings.Config; the coefficients are
-// also kept as settings.CDLDefault. Other fields stay as they are.
-void LoadGameSettings(const std::filesystem::path& file, TGameSettings& settings);
+// also kept as settings.CDLDefault. Other fields stay as they are. A prize
+// entry whose match count is missing or outside 0..6 is left out with a note.
+void LoadGameSettings(const std::filesystem::path& file, TGameSettings& settings,
+                      std::vector<std::string>* notes = nullptr);
 void SaveGameSettings(const std::filesystem::path& file, const TGameSettings& settings);
 
 // GLOBAL CombsGenerateMode and CombsGenerateParameters (cut to 255 characters).

@@ -33,7 +33,11 @@ TExpected<std::string> CheckedScriptLine(const TScriptItem& item, const TStatLis
             return Failure(Format(texts::kScriptFilterError, {number, check.Error}));
         canonical[i] = FilterItemText(filter, list);
     }
-    return BuildScriptLine(item.Options, canonical, item.Comment);
+    // Only the start "without the last n draws" uses n; another start keeps
+    // none, so the line says what it does.
+    TScriptOptions options = item.Options;
+    if (options.StartType != static_cast<std::uint8_t>(TStartType::Exclude)) options.ExcludeDraws = 0;
+    return BuildScriptLine(options, canonical, item.Comment);
 }
 
 std::string ScriptFilterText(std::string_view filter, const TStatList& list) {

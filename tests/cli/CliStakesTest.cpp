@@ -108,6 +108,29 @@ TEST_F(CliStakes, CheckWaitsForTheDrawAndIsRepeatable) {
     EXPECT_EQ(r.Out, "Проверено ставок: 0\n");
 }
 
+// A stake with no match against draw 2, under prize rows for 0 matches: a
+// real one is paid, one whose match count is impossible is left out.
+TEST_F(CliStakes, APrizeForNoMatchesIsPaidAndAnImpossibleRowIsLeftOut) {
+    struct Case {
+        const char* Overlap;
+        const char* Profit;  // of the stake, price 1.5
+        bool Warned;
+    };
+    for (const Case& c : {Case{"0", "997.50", false}, Case{"7", "-1.50", true}, Case{"-1", "-1.50", true}}) {
+        test::WriteBytes(dir_ / "CorvelLotto_6x48.ini", std::string("[STAKES]\r\nCost=1.5\r\nProfits=1\r\n") +
+                                                            "Profit_0_Overlap=" + c.Overlap +
+                                                            "\r\nProfit_0_Profit=999\r\n");
+        fs::remove(dir_ / "CorvelLotto_6x48.lsk");
+        const auto r = Run({"stakes", "add", "2", "1;2;3;4;5;6"});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(r.Err.find("Profit_0_Overlap") != std::string::npos, c.Warned) << c.Overlap << r.Err;
+        const auto rows = Rows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][6], "0") << c.Overlap;
+        EXPECT_EQ(rows[0][8], c.Profit) << c.Overlap;
+    }
+}
+
 TEST_F(CliStakes, DeletesByRowsAndByCondition) {
     for (const char* numbers : {"1;2;3;40;41;42", "1;2;40;41;42;43", "1;2;3;4;40;41"})
         ASSERT_EQ(Run({"stakes", "add", "1", numbers}).ExitCode, 0);

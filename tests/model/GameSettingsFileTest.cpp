@@ -179,9 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                   {5, TMoney::FromRaw(25'007'500)},
                                                   {4, TMoney::FromRaw(1'000'000)}};
                  }},
+        // An entry without a possible match count is never paid on 0 matches.
         LoadCase{"ProfitsKeysMissingOrBad",
                  "[STAKES]\nProfits=2\nProfit_0_Overlap=7\nProfit_0_Profit=5\nProfit_1_Profit=x\n",
-                 [](Loaded& l) { l.Settings.Config.Profits = {{0, TMoney::FromRaw(50000)}, {0, TMoney{}}}; }},
+                 [](Loaded&) {}},
+        LoadCase{"ProfitForNoMatchesAndABadOneBetween",
+                 "[STAKES]\nProfits=3\nProfit_0_Overlap=0\nProfit_0_Profit=5\nProfit_1_Overlap=-1\n"
+                 "Profit_1_Profit=9\nProfit_2_Overlap=3\nProfit_2_Profit=x\n",
+                 [](Loaded& l) { l.Settings.Config.Profits = {{0, TMoney::FromRaw(50000)}, {3, TMoney{}}}; }},
         LoadCase{"ProfitsNegativeCount", "[STAKES]\nProfits=-1\nProfit_0_Overlap=6\n", [](Loaded&) {}},
         LoadCase{"ProfitsHugeCount", "[STAKES]\nProfits=2000000000\n", [](Loaded&) {}},
         LoadCase{"CoefficientsWithComma", "[CDL]\nCount=0,25\nDeviation=-2.5\nLevel=3\n",
@@ -262,6 +267,23 @@ void SaveAll(const fs::path& file, const Loaded& l) {
     SaveGenerateSettings(file, l.Settings);
     SaveShreddingSettings(file, l.Settings);
     SaveProxySettings(file, l.Proxy);
+}
+
+TEST(GameSettingsFile, APrizeEntryLeftOutIsNamedInANote) {
+    test::TempDir dir;
+    const auto file = dir / "CorvelLotto_6x48.ini";
+    test::WriteBytes(file,
+                     "[STAKES]\r\nProfits=3\r\nProfit_0_Overlap=7\r\nProfit_0_Profit=999\r\n"
+                     "Profit_1_Overlap=3\r\nProfit_1_Profit=10\r\nProfit_2_Profit=1\r\n");
+    TGameSettings settings;
+    std::vector<std::string> notes;
+    LoadGameSettings(file, settings, &notes);
+    ASSERT_EQ(settings.Config.Profits.size(), 1u);
+    EXPECT_EQ(settings.Config.Profits[0].Overlap, 3);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[0].find("Profit_0_Overlap=\"7\""), std::string::npos) << notes[0];
+    EXPECT_NE(notes[1].find("Profit_2_Overlap"), std::string::npos) << notes[1];
+    EXPECT_NE(notes[1].find("от 0 до 6"), std::string::npos) << notes[1];
 }
 
 TEST(GameSettingsFile, RoundTripKeepsEveryValueExactly) {

@@ -78,6 +78,14 @@ TEST(Cp1251, WhatTheCodePageCannotHoldBecomesQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1251("\xFFЯ"), "?\xDF");       // invalid lead byte, then a good character
 }
 
+TEST(Cp1251, DataTextEndsEveryLineWithCrLf) {
+    // The system's messages break lines with a lone CR; a lone LF, CR LF and
+    // a doubled CR each stay a line break of their own.
+    EXPECT_EQ(Cp1251DataText("a\rb\r\nc\nd\r\re"), "a\r\nb\r\nc\r\nd\r\n\r\ne");
+    EXPECT_EQ(Cp1251DataText("Отчет\n"), Utf8ToCp1251("Отчет") + "\r\n");
+    EXPECT_EQ(Cp1251DataText(""), "");
+}
+
 TEST(TextUtil, IntegersAreWholeTrimmedDecimalTexts) {
     EXPECT_EQ(ToInt64(" 42 "), 42);
     EXPECT_EQ(ToInt64("+7"), 7);
