@@ -1,16 +1,13 @@
 #include "ScenarioRunControl.h"
 
 #include <QAction>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "ActionList.h"
 #include "GuiText.h"
 #include "TestCountInput.h"
+#include "dialogs/ScenarioReportDialog.h"
 #include "LogsDeletion.h"
 #include "QtUiHooks.h"
 #include "i18n/Texts.h"
@@ -61,18 +58,9 @@ ScenarioRunControl::ScenarioRunControl(GuiContext& ctx, QObject* parent) : QObje
     runner_.StateChanged = [this] { UpdatePanels(); };
     ShowReport = [this](const QString& report) {
         QWidget* owner = locked_.isEmpty() ? nullptr : locked_.front()->window();
-        auto* dialog = new QDialog(owner);
+        auto* dialog = new ScenarioReportDialog(report, runner_.Report(), owner);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(Q(texts::kScriptReportTitle));
-        auto* text = new QPlainTextEdit(report, dialog);
-        text->setReadOnly(true);
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-        connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
-        auto* layout = new QVBoxLayout(dialog);
-        layout->addWidget(text);
-        layout->addWidget(buttons);
-        dialog->resize(900, 500);
+        dialog->resize(900, 640);
         dialog->show();
     };
 }

@@ -1,10 +1,14 @@
 // corvel script show | add on scenario files.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "TestSupport.h"
 #include "cli/CliRunner.h"
+#include "model/Cp1251.h"
 
 namespace corvel {
 namespace {
@@ -24,7 +28,10 @@ TEST_F(CliScript, AddsLinesInTheirCanonicalFormAndShowsThem) {
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, "EXCL:5#LAST#NEX| |TSD1#EVEN:10#LMV:1#ST:3| | | | | |Мой сценарий\n");
     ASSERT_EQ(Run({"add", File(), ""}).ExitCode, 0);
-    ASSERT_EQ(Run({"add", File(), "FULL#ALL"}).ExitCode, 0);
+    // Only EXCL keeps a count of draws to exclude.
+    r = Run({"add", File(), "FULL:4#ALL"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "FULL:0#ALL| | | | | | | \n");
     // Code page 1251, CR LF; the separator is an empty line.
     EXPECT_EQ(test::ReadBytes(File()),
               "EXCL:5#LAST#NEX| |TSD1#EVEN:10#LMV:1#ST:3| | | | | |\xCC\xEE\xE9 \xF1\xF6\xE5\xED\xE0\xF0\xE8\xE9\r\n"
@@ -118,6 +125,63 @@ TEST_F(CliScriptRun, ATestPrintsTheReportBesideRandomStakesAndKeepsIt) {
     }
     EXPECT_EQ(logs, 1);
     EXPECT_EQ(reports, 1);
+}
+
+TEST_F(CliScriptRun, TheSeriesFileHoldsEveryLineByDrawAndOverAGigabyteNeedsYes) {
+    const auto series = dir_ / "series.tsv";
+    auto r = Run(dir_, {"test", (dir_ / "t.lsc").string(), "--count", "3", "--seed", "7", "--series", series.string()});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string text = Cp1251ToUtf8(test::ReadBytes(series));
+    const auto lines = test::Lines(text);
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(lines[0], "Строка\tТираж\tБаланс\tОжидаемый баланс\tСлучай 5 %\tСлучай 95 %\r");
+    for (int i = 1; i <= 3; ++i) {
+        const auto fields = test::Fields(lines[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(fields.size(), 6u);
+        EXPECT_EQ(fields[0], "1");
+        EXPECT_EQ(fields[1], std::to_string(1497 + i));
+        // No price and no prizes in a folder without settings.
+        EXPECT_EQ(fields[2], "0.00");
+    }
+    // The program's own files are never the series file.
+    r = Run(dir_,
+            {"test", (dir_ / "t.lsc").string(), "--count", "1", "--series", (dir_ / "CorvelLotto_6x48.ldr").string()});
+    EXPECT_EQ(r.ExitCode, 1);
+
+    // The whole list for two draws: 7.1 GB of stakes, refused without --yes.
+    test::WriteBytes(dir_ / "all.lsc", "FULL#ALL\r\n");
+    const auto before = std::filesystem::file_size(dir_ / "CorvelLotto_6x48.lsk");
+    r = Run(dir_, {"test", (dir_ / "all.lsc").string(), "--count", "2"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_NE(r.Err.find("около 7.1 ГБ"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("--yes"), std::string::npos) << r.Err;
+    // At most the separator that opens the cycle.
+    EXPECT_LE(std::filesystem::file_size(dir_ / "CorvelLotto_6x48.lsk"), before + 312);
+}
+
+// Ctrl+C during a test: the cycles run keep their stakes and their report,
+// the person is told the test stopped, and the exit code is 1.
+TEST_F(CliScriptRun, AnInterruptedTestSaysItStopped) {
+    using namespace std::chrono_literals;
+    test::ChildProcess run(CORVEL_CLI_PATH, {"--data-dir", dir_.path().string(), "script", "test",
+                                             (dir_ / "t.lsc").string(), "--count", "1400", "--seed", "3"});
+    const auto stakes = dir_ / "CorvelLotto_6x48.lsk";
+    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
+        std::error_code ec;
+        if (std::filesystem::file_size(stakes, ec) > 312 * 3 && !ec) break;
+        ASSERT_EQ(run.Wait(20ms), -1) << "ended before its third stake: " << run.Err();
+    }
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(30s), 1) << run.Err();
+    EXPECT_NE(run.Err().find("Выполнение сценария прервано."), std::string::npos) << run.Err();
+    EXPECT_NE(run.Out().find("Строка 1: FULL#RAND"), std::string::npos) << run.Out();
+}
+
+TEST_F(CliScriptRun, AnInvalidFilterEndsTheTestWithExitOne) {
+    test::WriteBytes(dir_ / "bad.lsc", "FULL#FIRST\r\nCURR#FIRST|TSD1#EVEN:#LNO:#SF:0\r\n");
+    const auto r = Run(dir_, {"test", (dir_ / "bad.lsc").string(), "--count", "2"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_NE(r.Err.find("Некорректное описание фильтра"), std::string::npos) << r.Err;
 }
 
 TEST_F(CliScriptRun, RefusalsChangeNothing) {

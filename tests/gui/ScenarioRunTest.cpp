@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QLineSeries>
+#include <QPlainTextEdit>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QLabel>
@@ -21,6 +27,7 @@
 #include "MainWindowFixture.h"
 #include "QtUiHooks.h"
 #include "ScenarioRunControl.h"
+#include "dialogs/ScenarioReportDialog.h"
 #include "TestSupport.h"
 #include "tabs/ScenarioTab.h"
 
@@ -102,7 +109,7 @@ TEST_F(ScenarioRunTest, TheTestAsksForItsCountAndShowsTheReport) {
     const auto stakes = Stakes();
     ASSERT_EQ(stakes.size(), 3u);
     for (const TStakeRec& rec : stakes) EXPECT_TRUE(rec.Checked);
-    EXPECT_TRUE(report_.contains(U("Случайные ставки:")));
+    EXPECT_TRUE(report_.contains(U("Случайные тиражи:")));
     EXPECT_TRUE(report_.contains(U("Тиражей: 3, ставок: 3")));
     bool saved = false;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
@@ -151,6 +158,54 @@ TEST_F(ScenarioRunTest, TheStopAsksFirstAndLeavesTheOffsetWhereItCame) {
     EXPECT_EQ(Stakes().size(), 1u);
     EXPECT_FALSE(runner.Running());
     EXPECT_TRUE(Enabled("ScriptRun"));
+}
+
+// The report window: the text, and for the chosen line its balance by tested
+// draw between the 5 % and 95 % of the random draws.
+TEST_F(ScenarioRunTest, TheReportWindowDrawsTheBalanceOfTheChosenLine) {
+    ASSERT_TRUE(Ws().Scenario().Add("CURR#FIRST| | | | | | | |Первая"));
+    control_->SetCountAsker([](int, int) { return 4; });
+    Run("ScriptTest");
+    gui::ScenarioReportDialog dialog(report_, control_->Runner().Report());
+    dialog.resize(900, 640);
+    dialog.show();
+    EXPECT_EQ(dialog.Text()->toPlainText(), report_);
+    ASSERT_EQ(dialog.Lines()->count(), 2);
+    EXPECT_EQ(dialog.Lines()->itemText(1), U("Строка 2: CURR#FIRST| | | | | | | |Первая"));
+    dialog.Lines()->setCurrentIndex(1);
+    const QList<QAbstractSeries*> series = dialog.Chart()->chart()->series();
+    ASSERT_EQ(series.size(), 3);
+    auto* band = qobject_cast<QAreaSeries*>(series[0]);
+    auto* balance = qobject_cast<QLineSeries*>(series[2]);
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(balance->name(), U("Баланс строки"));
+    ASSERT_EQ(balance->count(), 4);
+    const auto& points = control_->Runner().Report().Lines[1].Chance.Series;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(balance->at(i).x(), 1497 + i);
+        EXPECT_EQ(balance->at(i).y(), points[static_cast<std::size_t>(i)].Balance);
+        EXPECT_LE(band->lowerSeries()->at(i).y(), band->upperSeries()->at(i).y());
+    }
+}
+
+// The whole list for two draws would take 7 GB: the desktop program asks,
+// and a "no" makes no stakes.
+TEST_F(ScenarioRunTest, StakesOverAGigabyteAskFirst) {
+    ASSERT_TRUE(Ws().Scenario().Clear());
+    ASSERT_TRUE(Ws().Scenario().Add("FULL#ALL"));
+    control_->SetCountAsker([](int, int) { return 2; });
+    QString question;
+    test::AnswerNextModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        question = box->text();
+        box->done(QMessageBox::No);
+    });
+    Run("ScriptTest");
+    EXPECT_TRUE(question.contains(U("около 7.1 ГБ"))) << question.toStdString();
+    EXPECT_TRUE(Stakes().empty());
+    EXPECT_EQ(Ws().Archive().Offset(), 0);
 }
 
 TEST_F(ScenarioRunTest, DeletingTheRunLogsKeepsEveryOtherFile) {

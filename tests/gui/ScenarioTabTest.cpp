@@ -110,7 +110,10 @@ TEST_F(ScenarioTabTest, LinesAddedEditedMovedAndDeletedReachTheAutomaticSave) {
         EXPECT_EQ(d.StartField()->itemText(1), U("Удалить N последних тиражей (для прогнозов)"));
         EXPECT_EQ(d.ModeField()->count(), 9);
         d.CommentField()->setText(U("Line A"));
+        // The count belongs to the start without the last draws only.
+        EXPECT_FALSE(d.DrawsExcludeField()->isEnabled());
         d.StartField()->setCurrentIndex(1);
+        EXPECT_TRUE(d.DrawsExcludeField()->isEnabled());
         d.ModeField()->setCurrentIndex(2);
         d.NewOnlyField()->setChecked(true);
         d.FilterField(2)->setText(U("TSD1#EVEN:10#LMV:1#ST:3"));
@@ -142,11 +145,13 @@ TEST_F(ScenarioTabTest, LinesAddedEditedMovedAndDeletedReachTheAutomaticSave) {
         d.FilterField(0)->setText(U("TSD12#EVEN:1000#LNO:#SF:1"));
         d.ClearStakesField()->setChecked(true);
         d.StartField()->setCurrentIndex(0);
+        EXPECT_FALSE(d.DrawsExcludeField()->isEnabled());
         PressOk(d);
     });
     Select(0);
     emit tab_->View()->doubleClicked(tab_->Model()->index(0, 1));
-    const std::string edited = "FULL:7#LAST#CLR#NEX|TSD12#EVEN:1000#LNO:#SF:1| | | | | | |Line B\r\n";
+    // The full list keeps no count of draws to exclude.
+    const std::string edited = "FULL:0#LAST#CLR#NEX|TSD12#EVEN:1000#LNO:#SF:1| | | | | | |Line B\r\n";
     EXPECT_EQ(Saved(), edited);
     EXPECT_EQ(Cell(0, 1), U("Исходный список; Последняя; Удалить ставки; Только новые ставки"));
 
@@ -174,12 +179,13 @@ TEST_F(ScenarioTabTest, LinesAddedEditedMovedAndDeletedReachTheAutomaticSave) {
     AnswerEditor([](gui::ScriptItemDialog& d) {
         EXPECT_EQ(d.windowTitle(), U("Создание новой строки"));
         EXPECT_EQ(d.CommentField()->text(), U("Line B"));
-        EXPECT_EQ(d.DrawsExcludeField()->value(), 7);  // the line's own count
+        EXPECT_EQ(d.DrawsExcludeField()->value(), 0);  // the line's own count
+        EXPECT_FALSE(d.DrawsExcludeField()->isEnabled());
         d.CommentField()->setText(U("Line C"));
         PressOk(d);
     });
     Run("ScriptClone");
-    EXPECT_EQ(Saved(), edited + "FULL:7#LAST#CLR#NEX|TSD12#EVEN:1000#LNO:#SF:1| | | | | | |Line C\r\n");
+    EXPECT_EQ(Saved(), edited + "FULL:0#LAST#CLR#NEX|TSD12#EVEN:1000#LNO:#SF:1| | | | | | |Line C\r\n");
     EXPECT_EQ(tab_->View()->currentIndex().row(), 1);
     test::PressInNextMessageBox(QMessageBox::Yes);
     Run("ScriptClr");
