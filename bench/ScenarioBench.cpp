@@ -3,7 +3,9 @@
 // last N draws, next to the same generations and filter steps run alone,
 // one after the other, in the same run. What the test adds - variants,
 // stakes, their comments, checking, the report - should stay within half of
-// that. A missed target is reported, never turned into a failure.
+// that. Then the comparison with chance for a line of 100,000 stakes a draw
+// against the rest of that line's test, at most as long. A missed target is
+// reported, never turned into a failure.
 //
 // Usage: corvel_scenario_bench [--quick]   (--quick: 3 draws instead of 100)
 
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "app/ScenarioRunner.h"
+#include "model/SeededRandom.h"
+#include "stakes/ChanceStudy.h"
 #include "app/Workspace.h"
 #include "scenarios/ScriptVariants.h"
 #include "stats/StatList.h"
@@ -93,6 +97,41 @@ int main(int argc, char** argv) {
                     test, alone);
         std::printf("ratio %.3f, target <= %.2f: %s%s\n", ratio, kTarget, ratio <= kTarget ? "ok" : "MISSED",
                     ok ? "" : " (the test reported an error)");
+
+        // The comparison with chance for a line of 100,000 stakes a draw: the
+        // cheapest test of such a line (its list as it is, every combination
+        // staked, checked and rated) against the replay of its stakes over
+        // 10,000 simulated draws each.
+        constexpr int kLineStakes = 100'000;
+        const int chanceDraws = quick ? 2 : 10;
+        std::string list;
+        TSeededRandom random(5);
+        for (int i = 0; i < kLineStakes; ++i) {
+            TCombination c{};
+            std::uint64_t used = 0;
+            for (auto& n : c) {
+                do n = static_cast<std::uint8_t>(1 + random.Below(48));
+                while (used >> n & 1);
+                used |= std::uint64_t{1} << n;
+            }
+            for (auto n : c) list += std::to_string(n) + ' ';
+            list += "\r\n";
+        }
+        if (!ws.Stakes().Clear() || !ws.Combinations().Paste(list)) return EXIT_FAILURE;
+        app::ScenarioRunner big(ws);
+        options.AllowLarge = true;
+        t0 = std::chrono::steady_clock::now();
+        const bool bigOk = big.Test({"CURR#ALL"}, chanceDraws, options);
+        const double whole = Ms(std::chrono::steady_clock::now() - t0);
+        const double chance = big.ChanceSeconds() * 1000;
+        const double own = whole - chance;
+        constexpr double kChanceTarget = 1.0;
+        std::printf(
+            "test of a line of %d stakes a draw over %d draws: %.1f ms of its own, %.1f ms comparing with "
+            "%d random draws a tested draw\n",
+            kLineStakes, chanceDraws, own, chance, kChanceRepeats);
+        std::printf("ratio %.3f, target <= %.2f: %s%s\n", chance / own, kChanceTarget,
+                    chance / own <= kChanceTarget ? "ok" : "MISSED", bigOk ? "" : " (the test reported an error)");
         if (quick) std::printf("(quick run: the timings are not representative)\n");
     }
     std::error_code ec;

@@ -173,6 +173,7 @@ bool ScenarioRunner::Test(const std::vector<std::string>& lines, int count, cons
     if (!Start(options)) return false;
     const int oldOffset = ws_.Archive().Offset();
     study_.emplace(ws_.Statistics().Registry().Settings.Config, report_.Seed);
+    chanceSeconds_ = 0;
     try {
         for (int o = count; o >= 1 && !StopRequested(); --o) {
             ++cycle_;
@@ -184,7 +185,9 @@ bool ScenarioRunner::Test(const std::vector<std::string>& lines, int count, cons
             study_->BeginDraw(NextDrawNumber(ws_.Archive().Draws(), o));
             RunCycle(lines);
             ws_.Hooks().ShowStatus(texts::kScriptSimulating);
+            const auto simulation = std::chrono::steady_clock::now();
             study_->EndDraw();
+            chanceSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - simulation).count();
             ++report_.Draws;
         }
     } catch (...) {

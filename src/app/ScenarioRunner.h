@@ -94,6 +94,8 @@ class ScenarioRunner {
     const std::string& VariantText() const { return variantText_; }
     std::uint64_t Seed() const { return random_ ? random_->Seed() : 0; }
     const TRunReport& Report() const { return report_; }
+    // Seconds the last test spent replaying its stakes against random draws.
+    double ChanceSeconds() const { return chanceSeconds_; }
     // Writes the report beside the run log (ScriptReport_<the log's moment>.txt,
     // or the moment now without a log; a number is added when that name is
     // taken) through a temporary file, in code page 1251 with CR LF; the path.
@@ -152,6 +154,7 @@ class ScenarioRunner {
     int cyclesLeft_ = 1;                 // this one included
     bool allowLarge_ = false;
     bool largeRefused_ = false;
+    double chanceSeconds_ = 0;
     int reportLine_ = -1;  // the report entry of the line running, -1 when none
     // Stakes of the file by draw and numbers, for lines that stake only new
     // ones; read once per run when the first such line comes.

@@ -26,43 +26,63 @@ std::uint64_t MixSeed(std::uint64_t seed, std::uint64_t place) {
     return z ^ (z >> 31);
 }
 
-// Match counts of stakes against draws [from, to). Eight-bit counters for
-// 0..6 matches packed into one word per draw, emptied every 255 stakes so
-// they never overflow; four draws share each pass over the stakes.
-void CountRange(std::span<const TNumberMask> stakes, std::span<const TNumberMask> draws, std::span<TMatchCounts> counts,
-                std::size_t from, std::size_t to) {
-    constexpr std::size_t kBlock = 255;
-    auto unpack = [](std::uint64_t packed, TMatchCounts& into) {
-        for (std::size_t m = 0; m < into.size(); ++m) into[m] += static_cast<std::int64_t>((packed >> (8 * m)) & 0xFF);
-    };
-    const TNumberMask* s = stakes.data();
-    const std::size_t n = stakes.size();
-    std::size_t r = from;
-    for (; r + 4 <= to; r += 4) {
-        const TNumberMask d0 = draws[r], d1 = draws[r + 1], d2 = draws[r + 2], d3 = draws[r + 3];
-        for (std::size_t b = 0; b < n; b += kBlock) {
-            const std::size_t e = std::min(n, b + kBlock);
-            std::uint64_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-            for (std::size_t i = b; i < e; ++i) {
-                const TNumberMask x = s[i];
-                a0 += std::uint64_t{1} << (8 * std::popcount(x & d0));
-                a1 += std::uint64_t{1} << (8 * std::popcount(x & d1));
-                a2 += std::uint64_t{1} << (8 * std::popcount(x & d2));
-                a3 += std::uint64_t{1} << (8 * std::popcount(x & d3));
+// The stakes bit-sliced: for each number, one bit per stake in words of 64
+// stakes, so that the matches of 64 stakes with a draw are the sum of the six
+// words of its numbers.
+struct TStakePlanes {
+    std::size_t Stakes = 0;
+    std::size_t Words = 0;
+    std::vector<std::uint64_t> Bits;  // number n's words at n * Words
+    explicit TStakePlanes(std::span<const TNumberMask> stakes)
+        : Stakes(stakes.size()), Words((stakes.size() + 63) / 64), Bits((kMaxNumber + 1) * Words, 0) {
+        for (std::size_t i = 0; i < stakes.size(); ++i)
+            for (TNumberMask m = stakes[i] & ~TNumberMask{1}; m != 0; m &= m - 1) {
+                const auto n = static_cast<std::size_t>(std::countr_zero(m));
+                if (n <= static_cast<std::size_t>(kMaxNumber)) Bits[n * Words + i / 64] |= std::uint64_t{1} << (i % 64);
             }
-            unpack(a0, counts[r]);
-            unpack(a1, counts[r + 1]);
-            unpack(a2, counts[r + 2]);
-            unpack(a3, counts[r + 3]);
-        }
     }
-    for (; r < to; ++r)
-        for (std::size_t b = 0; b < n; b += kBlock) {
-            const std::size_t e = std::min(n, b + kBlock);
-            std::uint64_t a = 0;
-            for (std::size_t i = b; i < e; ++i) a += std::uint64_t{1} << (8 * std::popcount(s[i] & draws[r]));
-            unpack(a, counts[r]);
+};
+
+// Match counts against draws [from, to): per word, a bit-sliced adder of the
+// six numbers' words gives each stake's matches in three bits; the words
+// equal to 1..6 are counted, and the rest of the stakes have none.
+void CountRange(const TStakePlanes& planes, std::span<const TNumberMask> draws, std::span<TMatchCounts> counts,
+                std::size_t from, std::size_t to) {
+    const std::size_t words = planes.Words;
+    for (std::size_t r = from; r < to; ++r) {
+        std::array<const std::uint64_t*, kNumbersPerDraw> row{};
+        std::size_t k = 0;
+        for (TNumberMask m = draws[r] & ~TNumberMask{1}; m != 0 && k < row.size(); m &= m - 1) {
+            const auto n = static_cast<std::size_t>(std::countr_zero(m));
+            if (n <= static_cast<std::size_t>(kMaxNumber)) row[k++] = planes.Bits.data() + n * words;
         }
+        // Number 0 is never staked: its words are all zero.
+        for (; k < row.size(); ++k) row[k] = planes.Bits.data();
+        std::int64_t c1 = 0, c2 = 0, c3 = 0, c4 = 0, c5 = 0, c6 = 0;
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::uint64_t x1 = row[0][w], x2 = row[1][w], x3 = row[2][w];
+            const std::uint64_t x4 = row[3][w], x5 = row[4][w], x6 = row[5][w];
+            const std::uint64_t a = x1 ^ x2, s1 = a ^ x3, k1 = (x1 & x2) | (x3 & a);
+            const std::uint64_t b = x4 ^ x5, s2 = b ^ x6, k2 = (x4 & x5) | (x6 & b);
+            const std::uint64_t bit0 = s1 ^ s2, k3 = s1 & s2;
+            const std::uint64_t c = k1 ^ k2, bit1 = c ^ k3, bit2 = (k1 & k2) | (k3 & c);
+            const std::uint64_t low = bit0 & ~bit1, high = bit0 & bit1, none0 = ~bit0 & bit1;
+            c1 += std::popcount(low & ~bit2);
+            c2 += std::popcount(none0 & ~bit2);
+            c3 += std::popcount(high & ~bit2);
+            c4 += std::popcount(~bit0 & ~bit1 & bit2);
+            c5 += std::popcount(low & bit2);
+            c6 += std::popcount(none0 & bit2);
+        }
+        TMatchCounts& out = counts[r];
+        out[0] += static_cast<std::int64_t>(planes.Stakes) - (c1 + c2 + c3 + c4 + c5 + c6);
+        out[1] += c1;
+        out[2] += c2;
+        out[3] += c3;
+        out[4] += c4;
+        out[5] += c5;
+        out[6] += c6;
+    }
 }
 
 double ToMoney(TWide raw) { return static_cast<double>(raw) / TMoney::kScale; }
@@ -125,18 +145,18 @@ void AddMatchCounts(std::span<const TNumberMask> stakes, std::span<const TNumber
         threads > 0 ? static_cast<std::size_t>(threads) : std::max(1u, std::thread::hardware_concurrency());
     // Threads pay off only for real work.
     if (static_cast<double>(stakes.size()) * static_cast<double>(nd) < 2e6) parts = 1;
-    parts = std::min(parts, (nd + 3) / 4);
+    parts = std::min(parts, nd);
+    const TStakePlanes planes(stakes);
     if (parts <= 1) {
-        CountRange(stakes, draws, counts, 0, nd);
+        CountRange(planes, draws, counts, 0, nd);
         return;
     }
-    // Slices of whole groups of four draws, one per thread.
-    const std::size_t groups = (nd + 3) / 4;
+    // A slice of the draws for each thread.
     std::vector<std::jthread> workers;
     for (std::size_t t = 0; t < parts; ++t) {
-        const std::size_t from = std::min(nd, groups * t / parts * 4);
-        const std::size_t to = std::min(nd, groups * (t + 1) / parts * 4);
-        if (from < to) workers.emplace_back([=] { CountRange(stakes, draws, counts, from, to); });
+        const std::size_t from = nd * t / parts, to = nd * (t + 1) / parts;
+        if (from < to)
+            workers.emplace_back([&planes, draws, counts, from, to] { CountRange(planes, draws, counts, from, to); });
     }
 }
 
