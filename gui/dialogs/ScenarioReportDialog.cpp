@@ -115,7 +115,16 @@ void ScenarioReportDialog::ShowLine(int index) {
     x->setTruncateLabels(false);
     const int first = series.front().Draw, last = series.back().Draw;
     x->setRange(first, std::max(last, first + 1));
-    x->setTickCount(std::clamp(last - first + 1, 2, 11));
+    // Whole draw numbers at a round step: 1, 2, 5, 10, 20, 50, ...
+    int step = 1;
+    for (int round = 1; round <= 1'000'000 && (last - first) / step > 10; round *= 10)
+        for (int m : {1, 2, 5}) {
+            step = round * m;
+            if ((last - first) / step <= 10) break;
+        }
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(first);
+    x->setTickInterval(step);
     auto* y = new QValueAxis(chart);
     y->setTitleText(Q(texts::kScriptReportChartMoney));
     y->setLabelFormat(QStringLiteral("%.2f"));
