@@ -543,7 +543,9 @@ std::string RunReportText(const TRunReport& report) {
         text += texts::kReportChanceMatches.Str() + expected + "\n";
         text += Format(texts::kReportChancePrizes, {f.ExpectedPrizes}) + "\n";
         text += Format(texts::kReportHits, {f.Hits, f.ExpectedHits}) + "\n";
-        if (chance.PrizesDecide) text += Format(texts::kReportPValue, {f.PrizesP, f.Repeats, f.PrizesError}) + "\n";
+        // Always there for scripts; without prizes it is 1 and the report says
+        // the stakes with 3+ matches decide.
+        text += Format(texts::kReportPValue, {f.PrizesP, f.Repeats, f.PrizesError}) + "\n";
         text += Format(texts::kReportHitsPValue, {f.HitsP, f.Repeats, f.HitsError}) + "\n";
         if (family) text += Format(texts::kReportFamilyPValue, {chance.Lines, f.FamilyP}) + "\n";
         if (f.Halves[0].Draws > 0 && f.Halves[1].Draws > 0) {

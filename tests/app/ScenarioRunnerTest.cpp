@@ -334,7 +334,9 @@ TEST_F(ScenarioRunnerSmallList, TheReportComparesTheLinesOwnStakesWithRandomDraw
 
     const std::string text = app::RunReportText(report);
     EXPECT_NE(text.find("Выигрыши за совпадения не заданы"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Вероятность, что случайные тиражи выплатили"), std::string::npos) << text;
+    EXPECT_NE(text.find("Вероятность, что случайные тиражи выплатили бы этим ставкам не меньше: 1.0000"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("Ставки с 3 и более совпадениями: вероятность"), std::string::npos) << text;
     EXPECT_NE(text.find("С поправкой на выбор лучшей из 2 строк"), std::string::npos) << text;
     EXPECT_NE(text.find("Старшая половина тиражей (2)"), std::string::npos) << text;
