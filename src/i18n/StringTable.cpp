@@ -26,6 +26,8 @@ std::span<const TextId> AllTexts() {
 #include "i18n/Texts.inc"
 #include "i18n/TextsCli.inc"
 #include "i18n/TextsGui.inc"
+#include "i18n/TextsNet.inc"
+#include "i18n/TextsOffice.inc"
 #undef CORVEL_TEXT
     };
     return kAll;

@@ -10,6 +10,8 @@ namespace corvel::texts {
 #include "i18n/Texts.inc"
 #include "i18n/TextsCli.inc"
 #include "i18n/TextsGui.inc"
+#include "i18n/TextsNet.inc"
+#include "i18n/TextsOffice.inc"
 #undef CORVEL_TEXT
 
 // The generation modes 0..4 of the combination list, in order.
