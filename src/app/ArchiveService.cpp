@@ -4,8 +4,10 @@
 
 #include "app/UserOperation.h"
 #include "i18n/Texts.h"
+#include "io/DrawsCsv.h"
 #include "model/DrawArchive.h"
 #include "model/Errors.h"
+#include "model/FileIo.h"
 #include "model/Format.h"
 
 namespace corvel::app {
@@ -71,6 +73,44 @@ bool ArchiveService::Change(const std::function<void(TDrawsArray&)>& edit) {
     TDrawsArray changed = draws_;
     if (!RunOperation(hooks_, {}, [&] { edit(changed); })) return false;
     return Save(std::move(changed));
+}
+
+std::optional<TDrawsImportOutcome> ArchiveService::ImportCsv(const std::filesystem::path& file) {
+    BusyGuard busy(hooks_);
+    std::optional<TDrawsImport> found;
+    const bool read = RunOperation(
+        hooks_, {Format(texts::kDrawsImporting, {file.string()}), Format(texts::kDrawsFileReadError, {file.string()})},
+        [&] { found = ParseDrawsCsv(ReadFileBytes(file, kMaxDrawsFileBytes), draws_); });
+    hooks_.ShowStatus("");
+    if (!read) return std::nullopt;
+    if (!found->Added.empty() &&
+        !Change([&](TDrawsArray& draws) { draws.insert(draws.end(), found->Added.begin(), found->Added.end()); }))
+        return std::nullopt;
+    return TDrawsImportOutcome{static_cast<std::int64_t>(found->Added.size()), found->Present, found->Refused,
+                               found->FirstRefused};
+}
+
+bool ArchiveService::ExportCsv(const std::filesystem::path& file, std::int64_t from, std::int64_t to) const {
+    BusyGuard busy(hooks_);
+    const bool ok = RunOperation(
+        hooks_, {Format(texts::kDrawsExporting, {file.string()}), Format(texts::kDrawsFileWriteError, {file.string()})},
+        [&] {
+            RequireUserFile(files_, file);
+            WriteFileAtomically(file, DrawsCsvText(draws_, from, to));
+        });
+    hooks_.ShowStatus("");
+    return ok;
+}
+
+std::string DrawsImportText(const TDrawsImportOutcome& outcome) {
+    std::string text = Format(texts::kDrawsImported, {outcome.Added, outcome.Present, outcome.Refused});
+    if (!outcome.FirstRefused.empty()) {
+        std::string lines;
+        for (std::int64_t line : outcome.FirstRefused) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+        if (outcome.Refused > static_cast<std::int64_t>(outcome.FirstRefused.size())) lines += ", ...";
+        text += "\r" + Format(texts::kDrawsRefusedLines, {lines});
+    }
+    return text;
 }
 
 bool ArchiveService::AddDraw(const TDrawRec& rec) {

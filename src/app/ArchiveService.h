@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,16 @@
 #include "model/DrawRecord.h"
 
 namespace corvel::app {
+
+// What an import of a draws file did.
+struct TDrawsImportOutcome {
+    std::int64_t Added = 0;
+    std::int64_t Present = 0;  // skipped: already in the archive (or earlier in the file)
+    std::int64_t Refused = 0;  // lines that are no draw (field count, number, numbers out of range or repeated)
+    std::vector<std::int64_t> FirstRefused;  // the first refused line numbers, from 1
+};
+// The report of an import as one text.
+std::string DrawsImportText(const TDrawsImportOutcome& outcome);
 
 // The draw archive of the run with the view over it: the draws (oldest
 // first), DrawsOffset (the newest draws hidden from every computation; 0 at
@@ -63,6 +76,15 @@ class ArchiveService {
     // once it is saved. An edit that throws changes nothing; an engine error
     // is reported, any other exception goes on to the caller.
     bool Change(const std::function<void(TDrawsArray&)>& edit);
+
+    // Appends the new draws of a semicolon-separated draws file (code page
+    // 1251), oldest number first; nothing changes when the file cannot be
+    // read or the archive cannot be saved (reported: no outcome).
+    std::optional<TDrawsImportOutcome> ImportCsv(const std::filesystem::path& file);
+    // Writes the draws numbered from..to to a draws file of the person's
+    // choice (never one of the program's own files) through a temporary
+    // file. False after an error (reported).
+    bool ExportCsv(const std::filesystem::path& file, std::int64_t from, std::int64_t to) const;
 
   private:
     bool Save(TDrawsArray changed);

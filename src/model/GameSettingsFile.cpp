@@ -234,6 +234,8 @@ TProxySettings LoadProxySettings(const std::filesystem::path& file) {
     p.Port = ReadRanged(ini, kProxy, "ProxyPort", kStoredProxyPortRange, 80);
     p.Username = ReadText(ini, kProxy, "ProxyUsername", "");
     p.Password = ReadText(ini, kProxy, "ProxyPassword", "");
+    p.CAFile = ReadText(ini, kProxy, "CAFile", "");
+    p.Directory = ReadText(ini, kProxy, "ProxyDirectory", "");
     return p;
 }
 
@@ -244,6 +246,8 @@ void SaveProxySettings(const std::filesystem::path& file, const TProxySettings& 
         ini.WriteInteger(kProxy, "ProxyPort", proxy.Port);
         WriteText(ini, kProxy, "ProxyUsername", proxy.Username);
         WriteText(ini, kProxy, "ProxyPassword", proxy.Password);
+        WriteText(ini, kProxy, "CAFile", proxy.CAFile);
+        WriteText(ini, kProxy, "ProxyDirectory", proxy.Directory);
     });
 }
 

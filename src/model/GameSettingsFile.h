@@ -29,13 +29,20 @@
 namespace corvel {
 
 // The proxy of the draw download. Mode: 0 no proxy, 1 automatic search,
-// 2 manual.
+// 2 manual. CAFile names a PEM file of the certificate authorities the
+// downloads trust (a company's own, for instance; empty: the system's);
+// Directory is the address of the public proxy directory the automatic search
+// reads (empty: no search is possible).
 struct TProxySettings {
     std::int32_t Mode = 0;
     std::string Server;
     std::int32_t Port = 80;
     std::string Username;
     std::string Password;
+    // Given an initializer of their own, so records written as the first
+    // five values in braces need not name them.
+    std::string CAFile{};
+    std::string Directory{};
     friend bool operator==(const TProxySettings&, const TProxySettings&) = default;
 };
 
@@ -79,7 +86,8 @@ void SaveGenerateSettings(const std::filesystem::path& file, const TGameSettings
 void LoadShreddingSettings(const std::filesystem::path& file, TGameSettings& settings);
 void SaveShreddingSettings(const std::filesystem::path& file, const TGameSettings& settings);
 
-// PROXY. Without a readable ProxyMode (missing, blank or not a number) the
+// PROXY (ProxyMode, ProxyServer, ProxyPort, ProxyUsername, ProxyPassword,
+// CAFile, ProxyDirectory). Without a readable ProxyMode (missing, blank or not a number) the
 // mode is manual when a server is stored, else off; a stored mode outside
 // 0..2 acts as off.
 TProxySettings LoadProxySettings(const std::filesystem::path& file);

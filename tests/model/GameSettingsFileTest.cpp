@@ -41,6 +41,7 @@ std::string Describe(const TGameSettings& s, const TProxySettings& p) {
     o << " mode=" << int(s.CombsGenerateMode) << " params=[" << s.CombsGenerateParameters << "]";
     for (std::size_t i = 0; i < 3; ++i) o << " f" << i + 1 << "=[" << s.Formulas[i] << "]/" << s.FormulaDigits[i];
     o << " proxy=" << p.Mode << ",[" << p.Server << "]," << p.Port << ",[" << p.Username << "],[" << p.Password << "]";
+    o << " ca=[" << p.CAFile << "] directory=[" << p.Directory << "]";
     return o.str();
 }
 
@@ -235,6 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
                      l.Proxy.Username = "Иван";
                      l.Proxy.Password = " пароль ";
                  }},
+        LoadCase{"ProxyCAFileAndDirectory",
+                 "[PROXY]\nCAFile=/etc/corvel/Мой центр.pem\nProxyDirectory=https://proxies.example/list?lang=en\n",
+                 [](Loaded& l) {
+                     l.Proxy.CAFile = "/etc/corvel/Мой центр.pem";
+                     l.Proxy.Directory = "https://proxies.example/list?lang=en";
+                 }},
+        LoadCase{"ProxyCAFileQuotedAndDirectoryBlank", "[PROXY]\nca_file=x\nCAFile=\" /ca.pem \"\nProxyDirectory=\n",
+                 [](Loaded& l) { l.Proxy.CAFile = " /ca.pem "; }},
         LoadCase{"SectionAndKeyNamesInAnyCase", "[global]\nmatrixcols=8\n[Proxy]\nproxyserver=h\n",
                  [](Loaded& l) {
                      l.Settings.Config.MatrixCols = 8;
@@ -259,6 +268,8 @@ Loaded Sample() {
     l.Settings.Formulas = {"n1 / 7", "SQR(n2)+p1", " t1*2 "};
     l.Settings.FormulaDigits = {1, 3, 5};
     l.Proxy = {2, "10.0.0.1", 8080, "\"Пётр\"", " \"пароль\" с пробелами "};
+    l.Proxy.CAFile = " /home/user/Мои сертификаты/ca.pem";
+    l.Proxy.Directory = "https://proxies.example/list?country=RU&type=https";
     return l;
 }
 
@@ -396,6 +407,9 @@ TEST(GameSettingsFile, TextsThatCannotBeStoredLeaveTheFileUntouched) {
     TProxySettings emoji = Sample().Proxy;
     emoji.Username = "user\xF0\x9F\x98\x80";  // no such character in code page 1251
     EXPECT_THROW(SaveProxySettings(file, emoji), EInvalidArgument);
+    TProxySettings caFile = Sample().Proxy;
+    caFile.CAFile = "/ca.pem\n[GLOBAL]";
+    EXPECT_THROW(SaveProxySettings(file, caFile), EInvalidArgument);
     TGameSettings formula = Sample().Settings;
     formula.Formulas[2] = "n1\nn2";
     EXPECT_THROW(SaveShreddingSettings(file, formula), EInvalidArgument);

@@ -1,0 +1,126 @@
+#include "net/HttpSession.h"
+
+#include <curl/curl.h>
+
+#include <utility>
+
+#include "i18n/Texts.h"
+#include "model/FileIo.h"
+#include "model/Format.h"
+#include "model/TextUtil.h"
+#include "net/CurlTransfer.h"
+
+namespace corvel::net {
+namespace {
+
+using EKind = ENetworkError::EKind;
+
+// Whether another proxy may succeed where this one failed. The server's own
+// answers (a status, a body over the limit, a refused redirect) come through
+// the verified tunnel unchanged, so no proxy changes them.
+bool AnotherProxyMayHelp(EKind kind) {
+    switch (kind) {
+        case EKind::Connect:
+        case EKind::Proxy:
+        case EKind::Timeout:
+        case EKind::Tls:
+        case EKind::Broken:
+        case EKind::BadReply:
+        case EKind::Other:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+THttpSession::THttpSession(TProxySettings proxy, THttpSessionOptions options)
+    : proxy_(std::move(proxy)), options_(std::move(options)) {
+    detail::EnsureCurlReady();
+    CURLSH* share = curl_share_init();
+    if (!share || curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK) {
+        if (share) curl_share_cleanup(share);
+        throw ENetworkError(EKind::Other, texts::kNetInitFailed.Str());
+    }
+    share_ = share;
+}
+
+THttpSession::~THttpSession() { curl_share_cleanup(static_cast<CURLSH*>(share_)); }
+
+void THttpSession::SetProxySettings(TProxySettings proxy) {
+    proxy_ = std::move(proxy);
+    found_.clear();
+}
+
+bool THttpSession::NextProxy() {
+    if (!found_.empty()) found_.erase(found_.begin());
+    return !found_.empty();
+}
+
+void THttpSession::ShowStatus(std::string_view detail) const {
+    if (!options_.Status) return;
+    std::string text = texts::kNetArchiveDownloading.Str();
+    if (!detail.empty()) {
+        text += "\r\r";
+        text += detail;
+    }
+    options_.Status(text);
+}
+
+void THttpSession::DownloadOnce(std::string_view url, const std::filesystem::path& path,
+                                const TProxyAddress* viaSearch) {
+    detail::TTransferSettings s;
+    s.FollowRedirects = true;
+    s.ConnectTimeout = options_.ConnectTimeout;
+    s.IdleTimeout = options_.IdleTimeout;
+    s.MaxBytes = options_.MaxBytes != 0 ? options_.MaxBytes : kMaxFileBytes;
+    s.CAFile = proxy_.CAFile;
+    s.StopRequested = options_.StopRequested;
+    s.CookieShare = share_;
+    if (viaSearch) {
+        s.Proxy.Host = viaSearch->Host;
+        s.Proxy.Port = viaSearch->Port;
+    } else if (proxy_.Mode == kProxyManual && !Trim(proxy_.Server).empty()) {
+        if (proxy_.Port < 1 || proxy_.Port > 65535)
+            throw ENetworkError(EKind::Proxy, Format(texts::kNetBadProxyPort, {std::to_string(proxy_.Port)}));
+        s.Proxy.Host = std::string(Trim(proxy_.Server));
+        s.Proxy.Port = proxy_.Port;
+        s.Proxy.Username = proxy_.Username;
+        s.Proxy.Password = proxy_.Password;
+    }
+
+    ++attempts_;
+    ShowStatus(s.Proxy.Enabled() ? Format(texts::kNetAttemptProxy, {attempts_, s.Proxy.Host, s.Proxy.Port})
+                                 : std::string());
+    TAtomicFileWriter writer(path);
+    detail::RunTransfer(url, s, nullptr, [&writer](std::string_view bytes) { writer.Write(bytes); });
+    writer.Commit();
+}
+
+void THttpSession::DownloadToFile(std::string_view url, const std::filesystem::path& path) {
+    if (proxy_.Mode != kProxyAuto || !IsHttpsUrl(url)) {
+        DownloadOnce(url, path, nullptr);
+        return;
+    }
+    if (found_.empty()) {
+        ShowStatus(texts::kNetProxySearching);
+        THttpOptions directory = options_.DirectoryRequests;
+        directory.CAFile = proxy_.CAFile;
+        directory.StopRequested = options_.StopRequested;
+        found_ = SearchProxyDirectory(proxy_.Directory, directory);
+    }
+    for (int tried = 1;; ++tried) {
+        try {
+            const TProxyAddress proxy = found_.front();
+            DownloadOnce(url, path, &proxy);
+            return;
+        } catch (const ENetworkError& e) {
+            if (!AnotherProxyMayHelp(e.Kind())) throw;
+            if (!NextProxy())
+                throw ENetworkError(e.Kind(), Format(texts::kNetAllProxiesFailed, {tried, e.what()}), e.HttpStatus());
+        }
+    }
+}
+
+}  // namespace corvel::net
