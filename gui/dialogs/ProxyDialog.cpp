@@ -78,6 +78,7 @@ ProxyDialog::ProxyDialog(GuiContext& ctx, QWidget* parent) : QDialog(parent), ct
 }
 
 void ProxyDialog::LoadFrom(const TProxySettings& proxy) {
+    loaded_ = proxy;
     switch (proxy.Mode) {
         case kProxyAuto:
             auto_->setChecked(true);
@@ -102,7 +103,7 @@ void ProxyDialog::UpdateEnabled() {
 }
 
 TProxySettings ProxyDialog::Edited() const {
-    TProxySettings p;
+    TProxySettings p = loaded_;
     p.Mode = auto_->isChecked() ? kProxyAuto : manual_->isChecked() ? kProxyManual : kProxyOff;
     p.Server = S(server_->text().trimmed());
     p.Port = port_->value();

@@ -53,6 +53,7 @@ class ProxyDialog : public QDialog {
 
     GuiContext& ctx_;
     TProxySettings result_;
+    TProxySettings loaded_;  // the keys the dialog does not show (CA file, directory) stay as they are
     QRadioButton* off_ = nullptr;
     QRadioButton* auto_ = nullptr;
     QRadioButton* manual_ = nullptr;

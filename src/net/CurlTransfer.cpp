@@ -20,6 +20,7 @@ constexpr const char* kAcceptHeader = "Accept: text/html,application/xhtml+xml,a
 constexpr const char* kUserAgent =
     "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/47.0.2526.80 Safari/537.36";
 constexpr const char* kAllowedProtocols = "http,https";
+constexpr const char* kSecureProtocols = "https";
 constexpr long kMaxRedirects = 10;
 // How long the transfer loop waits for network activity before it asks the
 // stop test again: the bound on how late a stop is noticed.
@@ -50,10 +51,20 @@ void Set(CURL* h, CURLoption option, T value) {
     if (curl_easy_setopt(h, option, value) != CURLE_OK) ThrowNotReady();
 }
 
+// Whether the text starts with the prefix, which is in small letters.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
+               return p == (t >= 'A' && t <= 'Z' ? t - 'A' + 'a' : t);
            });
+}
+
+// The address as a message can show it: control characters (a zero byte
+// would end the message) become "?".
+std::string Printable(std::string_view url) {
+    std::string text(url);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
 }
 
 bool IsHttpAddress(std::string_view url) {
@@ -83,20 +94,32 @@ int WholeSeconds(std::chrono::milliseconds ms) {
     return static_cast<int>(std::min<std::int64_t>((count + 999) / 1000, std::numeric_limits<int>::max()));
 }
 
+using Clock = std::chrono::steady_clock;
+
 // What the callbacks and the transfer loop share.
 struct TTransferState {
     const TTransferSettings* Settings = nullptr;
     const TBodySink* Sink = nullptr;
     std::uint64_t Received = 0;
+    Clock::time_point LastData = Clock::now();  // the start, or the last byte received
     bool TooLarge = false;
     bool Stopped = false;
+    bool Idle = false;
     std::exception_ptr CallbackError;  // thrown by the sink or the stop test
 };
 
-// Asks the stop test once more unless the answer is known; nothing may be
-// thrown through libcurl, so an exception of the test is kept for later.
-bool StopNow(TTransferState& st) {
-    if (st.Stopped || st.CallbackError) return true;
+// Whether to abort the transfer: a stop request, or no byte for the idle
+// time. libcurl's own low-speed check (one byte a second, averaged over the
+// last seconds) stays set, but after a burst of data it notices a stall only
+// some seconds late, so the idle time is also measured here, from the last
+// byte. Nothing may be thrown through libcurl: an exception of the stop test
+// is kept for later.
+bool ShouldAbort(TTransferState& st) {
+    if (st.Stopped || st.Idle || st.CallbackError) return true;
+    if (Clock::now() - st.LastData >= st.Settings->IdleTimeout) {
+        st.Idle = true;
+        return true;
+    }
     if (!st.Settings->StopRequested) return false;
     try {
         st.Stopped = st.Settings->StopRequested();
@@ -105,6 +128,11 @@ bool StopNow(TTransferState& st) {
         return true;
     }
     return st.Stopped;
+}
+
+size_t OnHeader(char*, size_t size, size_t count, void* user) {
+    static_cast<TTransferState*>(user)->LastData = Clock::now();
+    return size * count;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
@@ -116,6 +144,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         return 0;  // any other count than n fails the transfer
     }
     st.Received += n;
+    st.LastData = Clock::now();
     try {
         (*st.Sink)(std::string_view(data, n));
     } catch (...) {
@@ -126,7 +155,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return StopNow(*static_cast<TTransferState*>(user)) ? 1 : 0;
+    return ShouldAbort(*static_cast<TTransferState*>(user)) ? 1 : 0;
 }
 
 void Configure(CURL* h, const std::string& url, const TTransferSettings& s, curl_slist* headers,
@@ -134,8 +163,9 @@ void Configure(CURL* h, const std::string& url, const TTransferSettings& s, curl
     Set(h, CURLOPT_URL, url.c_str());
     Set(h, CURLOPT_ERRORBUFFER, errorBuffer);
     Set(h, CURLOPT_NOSIGNAL, 1L);
-    Set(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    Set(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    const char* protocols = s.HttpsOnly ? kSecureProtocols : kAllowedProtocols;
+    Set(h, CURLOPT_PROTOCOLS_STR, protocols);
+    Set(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     Set(h, CURLOPT_FOLLOWLOCATION, s.FollowRedirects ? 1L : 0L);
     Set(h, CURLOPT_MAXREDIRS, kMaxRedirects);
     Set(h, CURLOPT_HTTPHEADER, headers);
@@ -189,6 +219,8 @@ void Configure(CURL* h, const std::string& url, const TTransferSettings& s, curl
         Set(h, CURLOPT_COPYPOSTFIELDS, postBody->c_str());
     }
 
+    Set(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+    Set(h, CURLOPT_HEADERDATA, static_cast<void*>(&state));
     Set(h, CURLOPT_WRITEFUNCTION, &OnBody);
     Set(h, CURLOPT_WRITEDATA, static_cast<void*>(&state));
     Set(h, CURLOPT_NOPROGRESS, 0L);
@@ -226,14 +258,22 @@ void Configure(CURL* h, const std::string& url, const TTransferSettings& s, curl
         case CURLE_HTTP_RETURNED_ERROR: {
             long status = 0;
             curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+            // A plain http request through a proxy gets the proxy's refusal
+            // as the answer itself.
+            if (s.Proxy.Enabled() && status == 407)
+                Fail(EKind::Proxy, Format(texts::kNetProxyAuthFailed, {s.Proxy.Name()}), 407);
             Fail(EKind::HttpStatus, Format(texts::kNetHttpStatus, {status, effectiveUrl}), static_cast<int>(status));
         }
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
             // The address itself was checked before; a refused address now is
             // where a redirect led.
-            if (effectiveUrl != url) Fail(EKind::Redirect, Format(texts::kNetBadRedirect, {url, effectiveUrl}));
-            Fail(EKind::BadAddress, Format(texts::kNetBadUrl, {url}));
+            if (effectiveUrl != url) {
+                if (s.HttpsOnly && IsHttpAddress(effectiveUrl))
+                    Fail(EKind::Redirect, Format(texts::kNetInsecureRedirect, {url, effectiveUrl}));
+                Fail(EKind::Redirect, Format(texts::kNetBadRedirect, {url, Printable(effectiveUrl)}));
+            }
+            Fail(EKind::BadAddress, Format(texts::kNetBadUrl, {Printable(url)}));
         case CURLE_TOO_MANY_REDIRECTS:
             Fail(EKind::Redirect, Format(texts::kNetTooManyRedirects, {host, kMaxRedirects}));
         case CURLE_COULDNT_RESOLVE_PROXY:
@@ -303,7 +343,7 @@ void RunTransfer(std::string_view url, const TTransferSettings& settings, const 
     // libcurl reads the address up to a zero byte, so one inside would send
     // a request for another address than the one checked.
     if (!IsHttpAddress(url) || address.find('\0') != std::string::npos)
-        Fail(EKind::BadAddress, Format(texts::kNetBadUrl, {address}));
+        Fail(EKind::BadAddress, Format(texts::kNetBadUrl, {Printable(address)}));
     EnsureCurlReady();
 
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -318,15 +358,15 @@ void RunTransfer(std::string_view url, const TTransferSettings& settings, const 
     Configure(easy.get(), address, settings, headers.get(), postBody, state, errorBuffer);
 
     // The multi interface rather than curl_easy_perform: the loop wakes at
-    // least every kPollMilliseconds and asks the stop test itself, also in
-    // stages where libcurl calls the progress callback only once a second
-    // (or not at all, while it resolves a name).
+    // least every kPollMilliseconds and checks the stop test and the idle
+    // time itself, also in stages where libcurl calls the progress callback
+    // only once a second (or not at all, while it resolves a name).
     if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) ThrowNotReady();
     int running = 0;
     CURLMcode mc = CURLM_OK;
     for (;;) {
         mc = curl_multi_perform(multi.get(), &running);
-        if (mc != CURLM_OK || running == 0 || StopNow(state)) break;
+        if (mc != CURLM_OK || running == 0 || ShouldAbort(state)) break;
         mc = curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
         if (mc != CURLM_OK) break;
     }
@@ -342,8 +382,9 @@ void RunTransfer(std::string_view url, const TTransferSettings& settings, const 
 
     if (state.CallbackError) std::rethrow_exception(state.CallbackError);
     if (state.Stopped) Fail(EKind::Stopped, texts::kOperationStopped.Str());
-    if (mc != CURLM_OK)
-        Fail(EKind::Other, Format(texts::kNetOtherError, {HostOf(address), curl_multi_strerror(mc)}));
+    if (state.Idle)
+        Fail(EKind::Timeout, Format(texts::kNetIdleTimeout, {HostOf(address), WholeSeconds(settings.IdleTimeout)}));
+    if (mc != CURLM_OK) Fail(EKind::Other, Format(texts::kNetOtherError, {HostOf(address), curl_multi_strerror(mc)}));
     if (!finished) ThrowNotReady();
     if (rc != CURLE_OK) ThrowTransferError(easy.get(), rc, state, address, errorBuffer);
 }

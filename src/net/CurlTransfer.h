@@ -32,6 +32,9 @@ struct TTransferSettings {
     std::string CAFile;
     std::function<bool()> StopRequested;
     TProxyRoute Proxy;
+    // Through a proxy nobody vouches for: https alone, redirects included, so
+    // the proxy never sees or changes a byte in clear.
+    bool HttpsOnly = false;
     // A curl share handle (CURLSH*) whose cookies the request uses and keeps;
     // null: the request keeps its cookies to itself.
     void* CookieShare = nullptr;

@@ -72,8 +72,9 @@ struct THttpOptions {
     // Stopped, message texts::kOperationStopped).
     std::function<bool()> StopRequested;
     std::chrono::milliseconds ConnectTimeout{10'000};
-    // A transfer slower than one byte a second for this long is given up
-    // (counted in whole seconds, at least one).
+    // A request that receives no byte for this long is given up (libcurl's
+    // low-speed limit, one byte a second over this time in whole seconds, is
+    // set too).
     std::chrono::milliseconds IdleTimeout{30'000};
     // The body limit; 0: kMaxTextBytes for a text, kMaxFileBytes for a file.
     std::uint64_t MaxBytes = 0;

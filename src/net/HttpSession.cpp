@@ -81,6 +81,7 @@ void THttpSession::DownloadOnce(std::string_view url, const std::filesystem::pat
     if (viaSearch) {
         s.Proxy.Host = viaSearch->Host;
         s.Proxy.Port = viaSearch->Port;
+        s.HttpsOnly = true;
     } else if (proxy_.Mode == kProxyManual && !Trim(proxy_.Server).empty()) {
         if (proxy_.Port < 1 || proxy_.Port > 65535)
             throw ENetworkError(EKind::Proxy, Format(texts::kNetBadProxyPort, {std::to_string(proxy_.Port)}));

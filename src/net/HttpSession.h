@@ -27,7 +27,7 @@
 //    (SearchProxyDirectory) are tried in turn until one delivers. The
 //    certificate check keeps such a stranger's proxy from reading or changing
 //    the data, which it cannot promise for plain http: an http address is
-//    fetched directly.
+//    fetched directly, and a redirect to one is refused.
 //
 // The session is used from one thread at a time.
 namespace corvel::net {

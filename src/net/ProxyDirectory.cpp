@@ -52,7 +52,8 @@ bool NextElement(std::string_view upperText, std::string_view tag, std::size_t f
 bool IsHostName(std::string_view host) {
     if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.') return false;
     for (const char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -104,14 +105,14 @@ std::string ProxyDirectoryQuery(int page) {
     return query;
 }
 
-std::vector<TProxyAddress> SearchProxyDirectory(std::string_view directory, const THttpOptions& options,
-                                                int maxPages) {
+std::vector<TProxyAddress> SearchProxyDirectory(std::string_view directory, const THttpOptions& options, int maxPages) {
     directory = Trim(directory);
     if (directory.empty()) throw ENetworkError(EKind::NoProxies, texts::kNetNoProxiesFound.Str());
     // A directory address with a query of its own keeps it, ahead of ours.
     const std::size_t queryAt = directory.find('?');
     const std::string_view base = directory.substr(0, queryAt);
-    const std::string_view ownQuery = queryAt == std::string_view::npos ? std::string_view{} : directory.substr(queryAt + 1);
+    const std::string_view ownQuery =
+        queryAt == std::string_view::npos ? std::string_view{} : directory.substr(queryAt + 1);
 
     THttpOptions pageOptions = options;
     if (pageOptions.MaxBytes == 0 || pageOptions.MaxBytes > kMaxProxyDirectoryPageBytes)

@@ -466,6 +466,20 @@ TEST_F(SettingsDialogs, ProxyWritesAManualServerOwnerOnlyAndAutomaticSearchForge
     const TProxySettings automatic{kProxyAuto, "", 0, "", ""};
     EXPECT_EQ(dialog.Result(), automatic);
     EXPECT_EQ(LoadProxySettings(file), automatic);
+
+    // The keys the dialog does not show stay as they are.
+    TProxySettings withFiles = automatic;
+    withFiles.CAFile = "/etc/corvel/ca.pem";
+    withFiles.Directory = "https://proxies.example/list";
+    SaveProxySettings(file, withFiles);
+    gui::ProxyDialog again(ctx_);
+    again.LoadFrom(LoadProxySettings(file));
+    again.NoProxyButton()->setChecked(true);
+    ASSERT_TRUE(again.Accept());
+    const TProxySettings saved = LoadProxySettings(file);
+    EXPECT_EQ(saved.Mode, kProxyOff);
+    EXPECT_EQ(saved.CAFile, withFiles.CAFile);
+    EXPECT_EQ(saved.Directory, withFiles.Directory);
 }
 
 // ---- the actions

@@ -145,7 +145,7 @@ TEST_F(HttpClient, EachFailureGetsItsOwnError) {
          Format(texts::kNetBadUrl, {"ftp://127.0.0.1/file"})},
         {"NoScheme", "127.0.0.1/text", none, EKind::BadAddress, Format(texts::kNetBadUrl, {"127.0.0.1/text"})},
         {"ZeroByteInside", std::string("https://127.0.0.1/\0x", 20), none, EKind::BadAddress,
-         Format(texts::kNetBadUrl, {std::string("https://127.0.0.1/\0x", 20)})},
+         Format(texts::kNetBadUrl, {"https://127.0.0.1/?x"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -186,7 +186,8 @@ TEST_F(HttpClient, ABodyOfExactlyTheLimitIsAcceptedAndOneByteMoreIsNot) {
             EXPECT_EQ(NetFailureOf([&] { HttpGetText(url, true, options); }).Kind, EKind::TooLarge);
     }
     // The default limits are the documented ones.
-    const std::string atLimit = HttpGetText(Server().Https("/big?bytes=" + std::to_string(kMaxTextBytes)), true, Trusting());
+    const std::string atLimit =
+        HttpGetText(Server().Https("/big?bytes=" + std::to_string(kMaxTextBytes)), true, Trusting());
     EXPECT_EQ(atLimit.size(), kMaxTextBytes);
 }
 
@@ -220,11 +221,9 @@ TEST_F(HttpClient, AFailedFileDownloadLeavesTheOldFileAndNoTemporaryFile) {
         {"CutShort", "/cut", none, EKind::Broken},
         {"DamagedGzip", "/bad-gzip", none, EKind::BadReply},
         {"OverTheLimitAnnounced", "/binary", [](THttpOptions& o) { o.MaxBytes = 100'000; }, EKind::TooLarge},
-        {"OverTheLimitStreamed", "/big?bytes=100001", [](THttpOptions& o) { o.MaxBytes = 100'000; },
-         EKind::TooLarge},
+        {"OverTheLimitStreamed", "/big?bytes=100001", [](THttpOptions& o) { o.MaxBytes = 100'000; }, EKind::TooLarge},
         {"OverTheFileLimit", "/big?length=1&bytes=" + std::to_string(kMaxFileBytes + 1), none, EKind::TooLarge},
-        {"Stopped", "/stall", [](THttpOptions& o) { o.StopRequested = StopAt(Clock::now() + 200ms); },
-         EKind::Stopped},
+        {"Stopped", "/stall", [](THttpOptions& o) { o.StopRequested = StopAt(Clock::now() + 200ms); }, EKind::Stopped},
         {"Untrusted", "/text", [](THttpOptions& o) { o.CAFile.clear(); }, EKind::Tls},
     };
     for (const Case& c : cases) {
@@ -238,8 +237,7 @@ TEST_F(HttpClient, AFailedFileDownloadLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(test::ReadBytes(file), "old content");
         EXPECT_EQ(test::FolderEntries(dir.path()), std::vector<std::string>{"archive.bin"});
         // Without an old file, nothing at all is left.
-        EXPECT_EQ(NetFailureOf([&] { HttpGetToFile(Server().Https(c.Path), dir / "new.bin", options); }).Kind,
-                  c.Kind);
+        EXPECT_EQ(NetFailureOf([&] { HttpGetToFile(Server().Https(c.Path), dir / "new.bin", options); }).Kind, c.Kind);
         EXPECT_EQ(test::FolderEntries(dir.path()), std::vector<std::string>{"archive.bin"});
     }
 }

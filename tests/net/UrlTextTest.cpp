@@ -15,11 +15,17 @@ namespace corvel::net {
 namespace {
 
 TEST(UrlText, IsHttpsUrlTakesTheSchemeInAnyCase) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"https://example.com/a", true}, {"HTTPS://EXAMPLE.COM", true}, {"HtTpS://x", true},
-        {"https://", true},              {"http://example.com", false}, {"https:/example.com", false},
-        {" https://example.com", false}, {"ftp://example.com", false},  {"https", false},
-        {"", false},                     {"httpsx://example.com", false}};
+    const std::vector<std::pair<std::string, bool>> cases = {{"https://example.com/a", true},
+                                                             {"HTTPS://EXAMPLE.COM", true},
+                                                             {"HtTpS://x", true},
+                                                             {"https://", true},
+                                                             {"http://example.com", false},
+                                                             {"https:/example.com", false},
+                                                             {" https://example.com", false},
+                                                             {"ftp://example.com", false},
+                                                             {"https", false},
+                                                             {"", false},
+                                                             {"httpsx://example.com", false}};
     for (const auto& [url, expected] : cases) EXPECT_EQ(IsHttpsUrl(url), expected) << url;
 }
 
@@ -99,26 +105,37 @@ INSTANTIATE_TEST_SUITE_P(
                      "<tr class=\"odd\"><td class=\"ip\"> proxy.example </td><td>\r\n 3128\t</td></tr></table>",
                  {{"203.0.113.1", "8080"}, {"proxy.example", "3128"}},
                  std::nullopt},
-        PageCase{"TagsInAnyCase", "<TABLE ID=\"PROXY-LIST\"><TR><TD>a.example</TD><Td>81</tD></TR></Table>",
-                 {{"a.example", "81"}}, std::nullopt},
+        PageCase{"TagsInAnyCase",
+                 "<TABLE ID=\"PROXY-LIST\"><TR><TD>a.example</TD><Td>81</tD></TR></Table>",
+                 {{"a.example", "81"}},
+                 std::nullopt},
         PageCase{"OnlyTheListCounts",
                  "<table><tr><td>198.51.100.1</td><td>1</td></tr></table>" + kOpen +
                      "<tr><td>203.0.113.2</td><td>2</td></tr></table><tr><td>198.51.100.3</td><td>3</td></tr>",
-                 {{"203.0.113.2", "2"}}, std::nullopt},
-        PageCase{"RowWithOneCellIsNoProxy", kOpen + "<tr><td>203.0.113.1</td></tr><tr></tr></table>", {},
+                 {{"203.0.113.2", "2"}},
                  std::nullopt},
+        PageCase{"RowWithOneCellIsNoProxy", kOpen + "<tr><td>203.0.113.1</td></tr><tr></tr></table>", {}, std::nullopt},
         PageCase{"SimilarTagNamesAreNotRows",
                  kOpen + "<track><td>x</td><td>1</td></track><tr><tdx>1</tdx><td>h</td><td>2</td></tr></table>",
-                 {{"h", "2"}}, std::nullopt},
+                 {{"h", "2"}},
+                 std::nullopt},
         PageCase{"NoList", "<html><body>No proxies today</body></html>", {}, std::nullopt},
         PageCase{"EmptyPage", "", {}, std::nullopt},
-        PageCase{"ListWithoutItsEnd", kOpen + "<tr><td>203.0.113.1</td><td>8080</td></tr>", {},
+        PageCase{"ListWithoutItsEnd",
+                 kOpen + "<tr><td>203.0.113.1</td><td>8080</td></tr>",
+                 {},
                  std::make_pair(kOpen, std::string("</table>"))},
-        PageCase{"RowWithoutItsEnd", kOpen + "<tr><td>203.0.113.1</td><td>8080</td></table>", {},
+        PageCase{"RowWithoutItsEnd",
+                 kOpen + "<tr><td>203.0.113.1</td><td>8080</td></table>",
+                 {},
                  std::make_pair(std::string("<tr>"), std::string("</tr>"))},
-        PageCase{"CellWithoutItsEnd", kOpen + "<tr><td>203.0.113.1<td>8080</tr></table>", {},
+        PageCase{"CellWithoutItsEnd",
+                 kOpen + "<tr><td>203.0.113.1<td>8080</tr></table>",
+                 {},
                  std::make_pair(std::string("<td>"), std::string("</td>"))},
-        PageCase{"RowTagNeverClosed", kOpen + "<tr class=\"x\"</table>", {},
+        PageCase{"RowTagNeverClosed",
+                 kOpen + "<tr class=\"x\"</table>",
+                 {},
                  std::make_pair(std::string("<tr>"), std::string("</tr>"))}),
     [](const auto& row) { return std::string(row.param.Name); });
 
