@@ -1,5 +1,5 @@
-// corvel import | export: the draws file of the draws tab's "Импорт из
-// CSV-файла" and "Экспорт в CSV-файл". The import appends the new draws under
+// corvel import | export: the draws file of the draws tab's import and
+// export actions (kDrawsTabImport, kDrawsTabExport). The import appends the new draws under
 // the folder lock and checks the stakes that waited for them; the export
 // writes the draws numbered from..to through a temporary file.
 #include <climits>

@@ -1,6 +1,8 @@
 #include "tabs/DrawsTab.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,7 +78,12 @@ DrawsTab::DrawsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
         "DrawsInfo", Q(texts::kDrawsInfo), {}, {}, [this] { return FocusedArchiveIndex() >= 0; },
         [this] { ShowDetails(); });
     connect(view_, &QAbstractItemView::doubleClicked, info, &QAction::trigger);
-    menuActions_ = {add, edit, del, nullptr, sorted_, nullptr, info};
+    auto* import = ctx_.Actions.Add("DrawsImport", Q(texts::kDrawsTabImport), {}, Q(texts::kDrawsTabImportHint),
+                                    nullptr, [this] { ImportDraws(); });
+    auto* exportDraws = ctx_.Actions.Add(
+        "DrawsExport", Q(texts::kDrawsTabExport), {}, Q(texts::kDrawsTabExportHint),
+        [this] { return !ctx_.Ws.Archive().Draws().empty(); }, [this] { ExportDraws(); });
+    menuActions_ = {add, edit, del, nullptr, sorted_, nullptr, info, nullptr, import, exportDraws};
     colours_ =
         ctx_.Actions.Add("ViewColorDraws", Q(texts::kViewColorDraws), {}, {}, nullptr, [this] { ToggleColours(); });
     colours_->setCheckable(true);
@@ -217,6 +224,29 @@ void DrawsTab::OffsetEdited(int value) {
     if (value == ctx_.Ws.Archive().Offset()) return;
     ctx_.Ws.Archive().SetOffset(value);
     Refresh(false);
+}
+
+QString DrawsTab::ChooseDrawsFile(bool save) {
+    if (chooseFile_) return chooseFile_(save);
+    QFileDialog dialog(this, QString(), QString::fromStdString(ctx_.Ws.Files().Folder.string()),
+                       Q(texts::kDrawsFileFilter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+void DrawsTab::ImportDraws() {
+    const QString file = ChooseDrawsFile(false);
+    if (file.isEmpty()) return;
+    const auto outcome = ctx_.Ws.Archive().ImportCsv(std::filesystem::path(QFile::encodeName(file).toStdString()));
+    if (outcome) ctx_.Hooks.Info(app::DrawsImportText(*outcome));
+}
+
+void DrawsTab::ExportDraws() {
+    const QString file = ChooseDrawsFile(true);
+    if (file.isEmpty()) return;
+    ctx_.Ws.Archive().ExportCsv(std::filesystem::path(QFile::encodeName(file).toStdString()), INT64_MIN, INT64_MAX);
 }
 
 }  // namespace corvel::gui

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "GuiContext.h"
@@ -30,6 +31,10 @@ class DrawsTab : public QWidget {
     QSpinBox* OffsetBox() const { return offset_; }
     // The switch of the channel colours of the list (the view menu holds it).
     QAction* ColourAction() const { return colours_; }
+    // Asks for the draws file to import from (save false) or export to (save
+    // true); empty when the person cancels. Tests replace the file dialog.
+    using FileChooser = std::function<QString(bool save)>;
+    void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
   public slots:
     // Follows the archive, the offset and the sorted switch; with force the
@@ -38,6 +43,9 @@ class DrawsTab : public QWidget {
 
   private:
     void AddDraw();
+    void ImportDraws();
+    void ExportDraws();
+    QString ChooseDrawsFile(bool save);
     void ShowDetails();
     void EditDraw();
     void DeleteDraws();
@@ -55,6 +63,7 @@ class DrawsTab : public QWidget {
     QSpinBox* offset_ = nullptr;
     QAction* sorted_ = nullptr;
     QAction* colours_ = nullptr;
+    FileChooser chooseFile_;
 };
 
 }  // namespace corvel::gui

@@ -329,3 +329,40 @@ TEST_F(DrawsTabTest, SortedSwitchSortsTheListKeepsTheFileAndIsRemembered) {
 
 }  // namespace
 }  // namespace corvel
+
+namespace corvel {
+namespace {
+
+// The draws file through the draws tab: the whole archive out, two new draws
+// in, the outcome told.
+TEST_F(DrawsTabTest, DrawsGoOutAndComeInThroughTheDrawsFile) {
+    const std::filesystem::path out = dir_ / "all.csv";
+    Tab().SetFileChooser([&](bool save) { return save ? QString::fromStdString(out.string()) : QString(); });
+    window_->Actions().UpdateAll();
+    Trigger("DrawsExport");
+    const std::string bytes = test::ReadBytes(out);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1500);
+    EXPECT_TRUE(bytes.ends_with("\r\n1500;\"05.12.2026\";48;23;32;45;24;38;22;31\r\n"));
+
+    const std::filesystem::path in = dir_ / "new.csv";
+    test::WriteBytes(in,
+                     "1501;\"12.12.2026\";1;2;3;4;5;6;7;8\r\n1500;\"x\";1;2;3;4;5;6;7;8\r\n"
+                     "1502;\"13.12.2026\";1;2;3;4;5;66;7;8\r\n");
+    Tab().SetFileChooser([&](bool save) { return save ? QString() : QString::fromStdString(in.string()); });
+    QString told;
+    test::AnswerNextModal([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) told = box->text();
+        w->close();
+    });
+    Trigger("DrawsImport");
+    EXPECT_EQ(told, U("Добавлено тиражей: 1, пропущено (уже в архиве): 1, отклонено строк: 1.\nОтклонены строки: 3"));
+    ASSERT_EQ(Ws().Archive().Draws().size(), 1501u);
+    EXPECT_EQ(Cell(0, DrawsModel::kNumber), U("1501"));
+    // A cancelled choice changes nothing.
+    Tab().SetFileChooser([](bool) { return QString(); });
+    Trigger("DrawsImport");
+    EXPECT_EQ(Ws().Archive().Draws().size(), 1501u);
+}
+
+}  // namespace
+}  // namespace corvel
