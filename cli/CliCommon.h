@@ -54,6 +54,7 @@ class Command {
 std::unique_ptr<Command> MakeDrawsCommand();
 std::unique_ptr<Command> MakeImportCommand();
 std::unique_ptr<Command> MakeExportCommand();
+std::unique_ptr<Command> MakeDownloadCommand();
 std::unique_ptr<Command> MakeAddDrawCommand();
 std::unique_ptr<Command> MakeEditDrawCommand();
 std::unique_ptr<Command> MakeDeleteDrawCommand();

@@ -153,6 +153,12 @@ void QtUiHooks::ShowWait(std::string_view text) {
         waitText_->setWordWrap(true);
         waitText_->setMinimumWidth(360);
         wait_->layout()->addWidget(waitText_);
+        // A transfer that waits on the network stops at once on this button.
+        auto* stop = new QPushButton(Q(texts::kGuiCancel), wait_);
+        stop->setObjectName(QStringLiteral("WaitStop"));
+        QObject::connect(stop, &QPushButton::clicked, wait_, [this] { RequestStop(); });
+        wait_->layout()->addWidget(stop);
+        wait_->layout()->setAlignment(stop, Qt::AlignHCenter);
     }
     waitText_->setText(Q(text));
     CentreOnScreen(wait_);

@@ -83,7 +83,9 @@ DrawsTab::DrawsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
     auto* exportDraws = ctx_.Actions.Add(
         "DrawsExport", Q(texts::kDrawsTabExport), {}, Q(texts::kDrawsTabExportHint),
         [this] { return !ctx_.Ws.Archive().Draws().empty(); }, [this] { ExportDraws(); });
-    menuActions_ = {add, edit, del, nullptr, sorted_, nullptr, info, nullptr, import, exportDraws};
+    auto* download = ctx_.Actions.Add("DrawsDownload", Q(texts::kDrawsTabDownload), QKeySequence(Qt::Key_F3),
+                                      Q(texts::kDrawsTabDownloadHint), nullptr, [this] { DownloadDraws(); });
+    menuActions_ = {add, edit, del, nullptr, sorted_, nullptr, info, nullptr, download, import, exportDraws};
     colours_ =
         ctx_.Actions.Add("ViewColorDraws", Q(texts::kViewColorDraws), {}, {}, nullptr, [this] { ToggleColours(); });
     colours_->setCheckable(true);
@@ -104,6 +106,7 @@ DrawsTab::DrawsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
     toolbar->setObjectName(QStringLiteral("DrawsToolbar"));
     toolbar->AddGroup({add, edit, del});
     toolbar->AddGroup({sorted_});
+    toolbar->AddGroup({download});
 
     auto* offsetRow = new QHBoxLayout;
     offsetRow->setContentsMargins(6, 2, 6, 2);
@@ -241,6 +244,11 @@ void DrawsTab::ImportDraws() {
     if (file.isEmpty()) return;
     const auto outcome = ctx_.Ws.Archive().ImportCsv(std::filesystem::path(QFile::encodeName(file).toStdString()));
     if (outcome) ctx_.Hooks.Info(app::DrawsImportText(*outcome));
+}
+
+void DrawsTab::DownloadDraws() {
+    const auto outcome = ctx_.Ws.Download().Download();
+    if (outcome) ctx_.Hooks.Info(app::DownloadText(*outcome));
 }
 
 void DrawsTab::ExportDraws() {

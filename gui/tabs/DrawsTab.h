@@ -44,6 +44,7 @@ class DrawsTab : public QWidget {
   private:
     void AddDraw();
     void ImportDraws();
+    void DownloadDraws();
     void ExportDraws();
     QString ChooseDrawsFile(bool save);
     void ShowDetails();

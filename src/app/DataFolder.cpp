@@ -63,6 +63,7 @@ std::filesystem::path DataFiles::Stakes() const { return Folder / (std::string(k
 std::filesystem::path DataFiles::Scenario() const { return Folder / (std::string(kGameStem) + ".lss"); }
 std::filesystem::path DataFiles::Ratings() const { return Folder / (std::string(kGameStem) + ".lrt"); }
 std::filesystem::path DataFiles::Tables() const { return Folder / (std::string(kGameStem) + ".ltb"); }
+std::filesystem::path DataFiles::ArchiveWorkbook() const { return Folder / (std::string(kGameStem) + ".xls"); }
 std::filesystem::path DataFiles::ViewSettings() const { return Folder / (std::string(kProgramStem) + ".frm"); }
 std::filesystem::path DataFiles::FilterNames() const { return Folder / (std::string(kProgramStem) + ".flt"); }
 std::filesystem::path DataFiles::PrefetchFolder() const { return Folder / "Prefetchs"; }
@@ -106,9 +107,9 @@ void RequireUserFile(const DataFiles& files, const std::filesystem::path& target
     bool own = parent == Resolved(files.PrefetchFolder());
     if (!own && parent == Resolved(files.Folder)) {
         const std::string name = t.filename().string();
-        std::vector<std::filesystem::path> named = {files.Archive(),     files.GameSettings(), files.Stakes(),
-                                                    files.Ratings(),     files.Tables(),       files.ViewSettings(),
-                                                    files.FilterNames(), files.Scenario()};
+        std::vector<std::filesystem::path> named = {files.Archive(),      files.GameSettings(), files.Stakes(),
+                                                    files.Ratings(),      files.Tables(),       files.ArchiveWorkbook(),
+                                                    files.ViewSettings(), files.FilterNames(),  files.Scenario()};
         for (const std::filesystem::path& f : named) {
             const std::string ownName = f.filename().string();
             // The file itself (the scenario's save when allowed) and its numbered backups.

@@ -39,16 +39,17 @@ std::filesystem::path ProgramFolder();
 struct DataFiles {
     std::filesystem::path Folder;
 
-    std::filesystem::path Archive() const;         // CorvelLotto_6x48.ldr
-    std::filesystem::path GameSettings() const;    // CorvelLotto_6x48.ini
-    std::filesystem::path Stakes() const;          // CorvelLotto_6x48.lsk
-    std::filesystem::path Scenario() const;        // CorvelLotto_6x48.lss (the current scenario)
-    std::filesystem::path Ratings() const;         // CorvelLotto_6x48.lrt
-    std::filesystem::path Tables() const;          // CorvelLotto_6x48.ltb (the regular table stakes)
-    std::filesystem::path ViewSettings() const;    // corvel-lotto.frm
-    std::filesystem::path FilterNames() const;     // corvel-lotto.flt
-    std::filesystem::path PrefetchFolder() const;  // Prefetchs/
-    std::filesystem::path SystemsFolder() const;   // Systems/ (the local systems)
+    std::filesystem::path Archive() const;          // CorvelLotto_6x48.ldr
+    std::filesystem::path GameSettings() const;     // CorvelLotto_6x48.ini
+    std::filesystem::path Stakes() const;           // CorvelLotto_6x48.lsk
+    std::filesystem::path Scenario() const;         // CorvelLotto_6x48.lss (the current scenario)
+    std::filesystem::path Ratings() const;          // CorvelLotto_6x48.lrt
+    std::filesystem::path Tables() const;           // CorvelLotto_6x48.ltb (the regular table stakes)
+    std::filesystem::path ArchiveWorkbook() const;  // CorvelLotto_6x48.xls (the last downloaded operator workbook)
+    std::filesystem::path ViewSettings() const;     // corvel-lotto.frm
+    std::filesystem::path FilterNames() const;      // corvel-lotto.flt
+    std::filesystem::path PrefetchFolder() const;   // Prefetchs/
+    std::filesystem::path SystemsFolder() const;    // Systems/ (the local systems)
 };
 
 // Refuses (ECorvelError, OwnDataFile / OwnDataFolder) a file named by the

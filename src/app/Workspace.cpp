@@ -21,7 +21,8 @@ Workspace::Workspace(DataFiles files, UiHooks& hooks, std::size_t combsCapacity)
       scenario_(files_, hooks_, changes_),
       systems_(files_, hooks_, combinations_, stakes_),
       tables_(files_, hooks_, changes_, archive_, combinations_, stakes_),
-      views_(archive_, statistics_) {
+      views_(archive_, statistics_),
+      download_(files_, hooks_, archive_, settings_) {
     stakes_.SetRatingsSink(&ratings_);
 }
 

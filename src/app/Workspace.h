@@ -5,6 +5,7 @@
 #include "app/ArchiveService.h"
 #include "app/Changes.h"
 #include "app/CombinationsService.h"
+#include "app/DownloadService.h"
 #include "app/DataFolder.h"
 #include "app/FolderLock.h"
 #include "app/SettingsService.h"
@@ -52,6 +53,7 @@ class Workspace {
     SystemsService& Systems() { return systems_; }
     const ScenarioService& Scenario() const { return scenario_; }
     TablesService& Tables() { return tables_; }
+    DownloadService& Download() { return download_; }
     const TablesService& Tables() const { return tables_; }
     const ViewsService& Views() const { return views_; }
 
@@ -106,6 +108,7 @@ class Workspace {
     SystemsService systems_;
     TablesService tables_;
     ViewsService views_;
+    DownloadService download_;
 };
 
 }  // namespace corvel::app

@@ -236,6 +236,7 @@ TProxySettings LoadProxySettings(const std::filesystem::path& file) {
     p.Password = ReadText(ini, kProxy, "ProxyPassword", "");
     p.CAFile = ReadText(ini, kProxy, "CAFile", "");
     p.Directory = ReadText(ini, kProxy, "ProxyDirectory", "");
+    p.ArchiveUrl = ReadText(ini, kProxy, "ArchiveUrl", "");
     return p;
 }
 
@@ -248,6 +249,7 @@ void SaveProxySettings(const std::filesystem::path& file, const TProxySettings& 
         WriteText(ini, kProxy, "ProxyPassword", proxy.Password);
         WriteText(ini, kProxy, "CAFile", proxy.CAFile);
         WriteText(ini, kProxy, "ProxyDirectory", proxy.Directory);
+        WriteText(ini, kProxy, "ArchiveUrl", proxy.ArchiveUrl);
     });
 }
 

@@ -32,7 +32,8 @@ namespace corvel {
 // 2 manual. CAFile names a PEM file of the certificate authorities the
 // downloads trust (a company's own, for instance; empty: the system's);
 // Directory is the address of the public proxy directory the automatic search
-// reads (empty: no search is possible).
+// reads (empty: no search is possible). ArchiveUrl is the address of the
+// operator's archive workbook (empty: kDefaultArchiveUrl).
 struct TProxySettings {
     std::int32_t Mode = 0;
     std::string Server;
@@ -43,8 +44,13 @@ struct TProxySettings {
     // five values in braces need not name them.
     std::string CAFile{};
     std::string Directory{};
+    std::string ArchiveUrl{};
     friend bool operator==(const TProxySettings&, const TProxySettings&) = default;
 };
+
+// The operator's draw archive workbook. The site's host is a stand-in of
+// this program's: a real one is set by the key ArchiveUrl of section PROXY.
+inline constexpr const char* kDefaultArchiveUrl = "https://www.corvel-lotto.example/ru/arhivs/corvel-lotto/download/1";
 
 inline constexpr std::int32_t kProxyOff = 0;
 inline constexpr std::int32_t kProxyAuto = 1;

@@ -83,7 +83,7 @@ std::string NumberText(double value) {
     // be "1e+06". From 10^15 on not every whole number is a double, and the
     // shortest form is the honest one.
     if (std::fabs(value) < 1e15 && value == std::trunc(value))
-        result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+        result = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
     else
         result = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
@@ -91,8 +91,8 @@ std::string NumberText(double value) {
 
 std::optional<std::string> DateTextOfSerial(double serial) {
     if (!std::isfinite(serial)) return std::nullopt;
-    constexpr double kMsPerDay = 86'400'000.0;
-    const double day = std::floor(std::round(serial * kMsPerDay) / kMsPerDay);
+    constexpr double kSecondsPerDay = 86'400.0;
+    const double day = std::floor(std::round(serial * kSecondsPerDay) / kSecondsPerDay);
     if (!(day >= 1 && day <= kLastDateSerial)) return std::nullopt;
     const int n = static_cast<int>(day);
     // The 1900 system takes 1900 for a leap year: its day 60 is 29.02.1900,
@@ -100,8 +100,15 @@ std::optional<std::string> DateTextOfSerial(double serial) {
     if (n == 60) return std::string("29.02.1900");
     const sys_days base = n < 60 ? sys_days{year{1899} / December / 31} : sys_days{year{1899} / December / 30};
     const year_month_day date{base + days{n}};
-    return Format("%.2d.%.2d.%.4d", {static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
-                                     static_cast<int>(date.year())});
+    // Written by hand rather than with Format: this runs for every date cell.
+    const auto d = static_cast<unsigned>(date.day()), m = static_cast<unsigned>(date.month());
+    const auto y = static_cast<unsigned>(static_cast<int>(date.year()));
+    const char text[] = {
+        static_cast<char>('0' + d / 10),   static_cast<char>('0' + d % 10),       '.',
+        static_cast<char>('0' + m / 10),   static_cast<char>('0' + m % 10),       '.',
+        static_cast<char>('0' + y / 1000), static_cast<char>('0' + y / 100 % 10), static_cast<char>('0' + y / 10 % 10),
+        static_cast<char>('0' + y % 10)};
+    return std::string(text, sizeof text);
 }
 
 std::optional<double> SerialOfDate(int yearValue, unsigned monthValue, unsigned dayValue) {
@@ -205,7 +212,7 @@ TCellAddress ParseCellAddress(std::string_view text) {
     std::uint64_t column = 0;
     for (; i < text.size() && IsAsciiLetter(text[i]); ++i)
         column = std::min<std::uint64_t>(column * 26 + static_cast<unsigned>(LowerAscii(text[i]) - 'a' + 1),
-                                          kMaxSheetColumns + 1);
+                                         kMaxSheetColumns + 1);
     const std::size_t letters = i;
     std::uint64_t row = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i)
@@ -301,9 +308,14 @@ void TSheetBuilder::Set(std::uint32_t row, std::uint32_t column, TCell&& cell) {
     if (column >= cells.size()) {
         cells_ += std::size_t{column} + 1 - cells.size();
         if (cells_ > limits_.MaxCells) throw ECorvelError(Format(texts::kOfficeTooManyCells, {limits_.MaxCells}));
+        if (cells.capacity() == 0 && row == hintRow_) cells.reserve(std::max<std::size_t>(hintCells_, column + 1));
         cells.resize(std::size_t{column} + 1);
     }
     cells[column] = std::move(cell);
 }
 
+void TSheetBuilder::ReserveRow(std::uint32_t row, std::size_t cells) {
+    hintRow_ = row;
+    hintCells_ = std::min<std::size_t>(cells, kMaxSheetColumns);
+}
 }  // namespace corvel::office

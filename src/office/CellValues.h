@@ -26,8 +26,9 @@ inline constexpr double kLastDateSerial = 2'958'465;
 std::string NumberText(double value);
 
 // The day of a serial of the 1900 date system as "dd.mm.yyyy", the time of day
-// dropped. The serial is first rounded to the millisecond, so a time a hair
-// before midnight left by a computation counts as that midnight. Nothing for a
+// dropped. The serial is first rounded to the second, as the sheet programs
+// show times, so a time less than half a second before midnight counts as that
+// midnight (a computation often leaves one a hair short). Nothing for a
 // serial that is no day of 01.01.1900..31.12.9999 (below 1 - a bare time of
 // day - or not finite).
 std::optional<std::string> DateTextOfSerial(double serial);
@@ -85,6 +86,10 @@ class TSheetBuilder {
     // cell at the same place replaces an earlier one. Throws ECorvelError when
     // the row or column is beyond the format's largest sheet or a limit is passed.
     void Set(std::uint32_t row, std::uint32_t column, TCell&& cell);
+    // Tells how many cells the row about to be Set holds, so that its first
+    // cell makes room for all of them at once. Only a hint: cells count
+    // against the limit when they are Set.
+    void ReserveRow(std::uint32_t row, std::size_t cells);
 
     TSheet Take() { return std::move(sheet_); }
     TSheet& Sheet() { return sheet_; }
@@ -94,6 +99,8 @@ class TSheetBuilder {
     TSheet sheet_;
     std::uint64_t cells_ = 0;
     std::uint64_t textBytes_ = 0;
+    std::uint32_t hintRow_ = kMaxSheetRows;
+    std::size_t hintCells_ = 0;
 };
 
 }  // namespace corvel::office

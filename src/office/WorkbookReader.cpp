@@ -75,6 +75,7 @@ TSheet ReadFirstSheet(const std::filesystem::path& file, const TReadLimits& limi
             case EWorkbookFormat::Xlsx:
                 return ReadXlsxSheet(bytes, limits);
             case EWorkbookFormat::Xls:
+                CheckXlsForFreeXl(bytes, limits);
                 // FreeXL reads the file itself.
                 bytes = std::string();
                 return ReadXlsSheet(file, limits);

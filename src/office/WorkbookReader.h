@@ -31,7 +31,8 @@ namespace corvel::office {
 //             in the 1904 date system gives the same number for the same day.
 //   Error   - an error value of a formula; Text is its code ("#DIV/0!", "#N/A").
 // A formula cell holds the value that was stored with it when the workbook
-// was saved; a formula without a stored value is Empty.
+// was saved; a formula without a stored value is Empty. In a .xls book FreeXL
+// reports no formula, boolean or error cells at all: they read as Empty.
 struct TCell {
     enum class EKind { Empty, Number, Text, Boolean, Date, Error };
     EKind Kind = EKind::Empty;
@@ -54,14 +55,18 @@ enum class EWorkbookFormat { Unknown, Xls, Xlsx };
 // refusal is an ECorvelError naming the file. Rows and columns are also held
 // to the largest sheet the formats allow: 1,048,576 rows and 16,384 columns.
 struct TReadLimits {
-    std::uint64_t MaxFileBytes = 64ull << 20;       // the file on the disk
-    std::uint64_t MaxUnpackedBytes = 512ull << 20;  // all parts of a .xlsx read, inflated
+    std::uint64_t MaxFileBytes = 64'000'000;       // the file on the disk
+    std::uint64_t MaxUnpackedBytes = 512'000'000;  // all parts of a .xlsx read, inflated
     // A part inflating to more than this many times its compressed size is
     // refused as soon as that is seen (parts below 1 MB inflated are exempt).
     std::uint32_t MaxCompressionRatio = 100;
     std::uint64_t MaxCells = 20'000'000;          // cells kept, empty ones before a value included
     std::uint64_t MaxSharedStrings = 10'000'000;  // distinct texts of a .xlsx
-    std::uint64_t MaxTextBytes = 512ull << 20;    // the texts of all kept cells together
+    std::uint64_t MaxTextBytes = 512'000'000;     // the texts of all kept cells together
+    // The days FreeXL counts one by one to turn the date cells of a .xls book
+    // into days (the sum of their serials, all sheets): about three seconds of
+    // its work. A full sheet of 65,536 dates of this century is well below.
+    std::uint64_t MaxXlsDateDays = 4'000'000'000;
 };
 
 // The format by the file's first bytes: the OLE2 signature D0 CF 11 E0 A1 B1

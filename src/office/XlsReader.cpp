@@ -4,13 +4,17 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/FileIo.h"
 #include "model/Format.h"
 #include "office/CellValues.h"
+#include "office/CompoundFile.h"
 
 namespace corvel::office {
 
@@ -107,7 +111,112 @@ TCell CellOf(const FreeXL_CellValue& value, std::uint32_t row, std::uint32_t col
     return cell;
 }
 
+std::uint16_t U16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                                  << 8);
+}
+
+std::uint32_t U32(std::string_view bytes, std::size_t at) {
+    return U16(bytes, at) | static_cast<std::uint32_t>(U16(bytes, at + 2)) << 16;
+}
+
+// The number an RK value of a cell stands for.
+double RkValue(std::uint32_t rk) {
+    double value;
+    if (rk & 2) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = std::uint64_t{rk & 0xFFFFFFFCu} << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 1) ? value / 100 : value;
+}
+
+// Whether FreeXL takes a number format code for a date or a date and time:
+// it looks for the letters alone, wherever they stand.
+bool FreeXlTakesForDate(std::string_view letters) {
+    bool y = false, m = false, d = false;
+    for (char c : letters) {
+        y |= c == 'y' || c == 'Y';
+        m |= c == 'm' || c == 'M';
+        d |= c == 'd' || c == 'D';
+    }
+    return m && (y || d);
+}
+
+// The days FreeXL would count for the date cells of the workbook stream.
+std::uint64_t FreeXlDateDays(std::string_view stream) {
+    constexpr std::uint16_t kBof = 0x0809, kFormat = 0x041E, kXf = 0x00E0, kNumber = 0x0203, kRk = 0x027E,
+                            kMulRk = 0x00BD;
+    bool biff8 = true, bofSeen = false;
+    std::vector<std::uint16_t> xfFormats;  // the number format of each cell style
+    std::unordered_set<std::uint16_t> dateFormats;
+    std::uint64_t days = 0;
+    auto isDate = [&](std::uint16_t xf) {
+        if (xf >= xfFormats.size()) return false;
+        const std::uint16_t format = xfFormats[xf];
+        // The built-in date and date-and-time formats FreeXL knows.
+        return (format >= 14 && format <= 17) || format == 22 || dateFormats.count(format) != 0;
+    };
+    auto add = [&](double value) {
+        if (value >= 1) days += value < 2147483648.0 ? static_cast<std::uint64_t>(value) : 2147483648ull;
+    };
+    for (std::size_t pos = 0; pos + 4 <= stream.size();) {
+        const std::uint16_t type = U16(stream, pos);
+        const std::string_view data = stream.substr(pos + 4, U16(stream, pos + 2));
+        pos += 4 + data.size();
+        switch (type) {
+            case kBof:
+                if (!bofSeen && data.size() >= 2) biff8 = U16(data, 0) == 0x0600;
+                bofSeen = true;
+                break;
+            case kFormat: {
+                if (data.size() < 3) break;
+                std::string letters;
+                if (biff8 && data.size() >= 5) {
+                    const bool wide = data[4] & 1;
+                    const std::size_t count = U16(data, 2);
+                    for (std::size_t i = 0, at = 5; i < count && at + (wide ? 2 : 1) <= data.size(); ++i) {
+                        letters += data[at];
+                        at += wide ? 2 : 1;
+                    }
+                } else if (!biff8) {
+                    letters = data.substr(3, static_cast<unsigned char>(data[2]));
+                }
+                if (FreeXlTakesForDate(letters)) dateFormats.insert(U16(data, 0));
+                break;
+            }
+            case kXf:
+                if (data.size() >= 4) xfFormats.push_back(U16(data, 2));
+                break;
+            case kNumber:
+                if (data.size() >= 14 && isDate(U16(data, 4))) {
+                    double value;
+                    std::memcpy(&value, data.data() + 6, sizeof value);
+                    add(value);
+                }
+                break;
+            case kRk:
+                if (data.size() >= 10 && isDate(U16(data, 4))) add(RkValue(U32(data, 6)));
+                break;
+            case kMulRk:
+                for (std::size_t at = 4; at + 6 + 2 <= data.size(); at += 6)
+                    if (isDate(U16(data, at))) add(RkValue(U32(data, at + 2)));
+                break;
+            default:
+                break;
+        }
+    }
+    return days;
+}
+
 }  // namespace
+
+void CheckXlsForFreeXl(std::string_view fileBytes, const TReadLimits& limits) {
+    const auto stream = ReadCompoundFileStream(fileBytes, {"Workbook", "Book"});
+    if (!stream) throw ECorvelError(texts::kOfficeXlsNoWorkbook);
+    if (FreeXlDateDays(*stream) > limits.MaxXlsDateDays) throw ECorvelError(texts::kOfficeXlsDatesTooCostly);
+}
 
 TSheet ReadXlsSheet(const std::filesystem::path& file, const TReadLimits& limits) {
     TFreeXlHandle handle;

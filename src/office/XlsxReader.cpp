@@ -141,17 +141,26 @@ std::vector<bool> ReadDateStyles(TZipArchive& zip, const std::string& part) {
 std::vector<std::string> ReadSharedStrings(TZipArchive& zip, const std::string& part, const TReadLimits& limits) {
     std::string text = zip.Read(part);
     std::vector<std::string> strings;
-    ForEachChildElement(text, part, {{{"sst"}, [&](pugi::xml_node si) {
-                                          if (!IsElement(si, "si")) return;
-                                          if (strings.size() >= limits.MaxSharedStrings)
-                                              throw ECorvelError(
-                                                  Format(texts::kOfficeTooManySharedStrings, {limits.MaxSharedStrings}));
-                                          strings.push_back(RichText(si));
-                                      }}});
+    ForEachChildElement(
+        text, part, {{{"sst"}, [&](pugi::xml_node si) {
+                          if (!IsElement(si, "si")) return;
+                          if (strings.size() >= limits.MaxSharedStrings)
+                              throw ECorvelError(Format(texts::kOfficeTooManySharedStrings, {limits.MaxSharedStrings}));
+                          strings.push_back(RichText(si));
+                      }}});
     return strings;
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
+    // Most numbers of a sheet are whole and short: read those digit by digit,
+    // which is exact below 2^53 (15 digits are below it).
+    if (!text.empty() && text.size() <= 15) {
+        const bool negative = text[0] == '-';
+        std::int64_t whole = 0;
+        std::size_t i = negative ? 1 : 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) whole = whole * 10 + (text[i] - '0');
+        if (i == text.size() && i > (negative ? 1u : 0u)) return static_cast<double>(negative ? -whole : whole);
+    }
     if (text.starts_with('+')) text.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -162,8 +171,8 @@ std::optional<double> ParseNumber(std::string_view text) {
 // Turns the rows of sheetData into the sheet's cells.
 class TWorksheetReader {
   public:
-    TWorksheetReader(const std::vector<std::string>& sharedStrings, const std::vector<bool>& dateStyles,
-                     bool date1904, TSheetBuilder& builder)
+    TWorksheetReader(const std::vector<std::string>& sharedStrings, const std::vector<bool>& dateStyles, bool date1904,
+                     TSheetBuilder& builder)
         : sharedStrings_(sharedStrings), dateStyles_(dateStyles), date1904_(date1904), builder_(builder) {}
 
     void OnRow(pugi::xml_node row) {
@@ -183,11 +192,27 @@ class TWorksheetReader {
             if (lastRow_ + 1 >= kMaxSheetRows) throw ECorvelError(Format(texts::kOfficeTooManyRows, {kMaxSheetRows}));
             rowIndex = static_cast<std::uint32_t>(lastRow_ + 1);
         }
+        std::size_t cells = 0;
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) cells += IsElement(c, "c");
+        builder_.ReserveRow(rowIndex, cells);
         std::int64_t lastColumn = -1;
-        for (pugi::xml_node c : row.children()) {
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
             if (!IsElement(c, "c")) continue;
+            // The attributes of a cell in one pass: its address, type and style.
+            pugi::xml_attribute r, t, style;
+            for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
+                const char* name = a.name();
+                if (name[0] != '\0' && name[1] == '\0') {
+                    if (name[0] == 'r')
+                        r = a;
+                    else if (name[0] == 't')
+                        t = a;
+                    else if (name[0] == 's')
+                        style = a;
+                }
+            }
             std::uint32_t column;
-            if (const pugi::xml_attribute r = c.attribute("r")) {
+            if (r) {
                 const TCellAddress address = ParseCellAddress(r.value());
                 switch (address.Status) {
                     case TCellAddress::EStatus::Ok:
@@ -209,21 +234,21 @@ class TWorksheetReader {
                 column = static_cast<std::uint32_t>(lastColumn + 1);
             }
             lastColumn = column;
-            builder_.Set(rowIndex, column, CellOf(c, rowIndex, column));
+            builder_.Set(rowIndex, column, CellOf(c, t.value(), style.as_uint(), rowIndex, column));
         }
         lastRow_ = rowIndex;
     }
 
   private:
-    TCell CellOf(pugi::xml_node c, std::uint32_t row, std::uint32_t column) const {
+    TCell CellOf(pugi::xml_node c, std::string_view type, unsigned style, std::uint32_t row,
+                 std::uint32_t column) const {
         pugi::xml_node v, inlineString;
-        for (pugi::xml_node child : c.children()) {
+        for (pugi::xml_node child = c.first_child(); child; child = child.next_sibling()) {
             if (IsElement(child, "v"))
                 v = child;
             else if (IsElement(child, "is"))
                 inlineString = child;
         }
-        const std::string_view type = c.attribute("t").value();
         TCell cell;
         if (type == "inlineStr") {
             if (inlineString) {
@@ -233,14 +258,14 @@ class TWorksheetReader {
             return cell;
         }
         if (!v) return cell;  // a formatted blank, or a formula without a stored value
-        const std::string value = ElementText(v);
+        std::string storage;
+        const std::string_view value = ElementText(v, storage);
         const std::string_view trimmed = Trim(value);
         auto address = [&] { return CellAddressText(row, column); };
         if (type.empty() || type == "n") {
             if (trimmed.empty()) return cell;
             const auto number = ParseNumber(trimmed);
             if (!number) throw ECorvelError(Format(texts::kOfficeBadNumber, {address(), ShortQuote(value)}));
-            const unsigned style = c.attribute("s").as_uint();
             if (style < dateStyles_.size() && dateStyles_[style]) {
                 const double serial = date1904_ ? *number + k1904SerialOffset : *number;
                 if (auto text = DateTextOfSerial(serial)) {
@@ -340,7 +365,8 @@ TSheet ReadXlsxSheet(std::string_view bytes, const TReadLimits& limits) {
     if (!zip.Has(sheetPart)) throw ECorvelError(Format(texts::kOfficeMissingPart, {sheetPart}));
 
     std::vector<bool> dateStyles;
-    if (const std::string part = OptionalPart(zip, relationships, "styles", workbookFolder, workbookFolder + "styles.xml");
+    if (const std::string part =
+            OptionalPart(zip, relationships, "styles", workbookFolder, workbookFolder + "styles.xml");
         !part.empty())
         dateStyles = ReadDateStyles(zip, part);
     std::vector<std::string> sharedStrings;

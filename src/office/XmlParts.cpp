@@ -1,5 +1,6 @@
 #include "office/XmlParts.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -16,9 +17,13 @@ namespace {
 // cost nothing next to the parsing, small enough that a piece's tree (some ten
 // times its text) is nothing next to the sheet.
 constexpr std::size_t kSliceBytes = 1 << 20;
+// A slice cut at the next end tag of a child may grow to this at most.
+constexpr std::size_t kMaxQuickSliceBytes = 8 << 20;
 
 constexpr unsigned kWholeParse = pugi::parse_default | pugi::parse_ws_pcdata_single;
-constexpr unsigned kSliceParse = kWholeParse | pugi::parse_fragment;
+// The attributes the slices are read for are numbers, addresses and codes:
+// their white space needs no normalising.
+constexpr unsigned kSliceParse = (kWholeParse & ~pugi::parse_wconv_attribute) | pugi::parse_fragment;
 
 ECorvelError Malformed(std::string_view partName, std::size_t offset) {
     return ECorvelError(Format(texts::kOfficeBadXml, {partName, offset}));
@@ -52,7 +57,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string_view
 
 // Makes the text UTF-8 and returns where the XML starts (after a byte order mark).
 std::size_t PrepareText(std::string& text, std::string_view partName) {
-    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
+    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
+        static_cast<unsigned char>(text[1]) == 0xFE) {
         text = Utf16ToUtf8(std::string_view(text).substr(2), false, partName);
     } else if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFE &&
                static_cast<unsigned char>(text[1]) == 0xFF) {
@@ -62,6 +68,13 @@ std::size_t PrepareText(std::string& text, std::string_view partName) {
     }
     return 0;
 }
+
+// The characters that matter inside a tag.
+constexpr auto kTagSpecial = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : {'<', '>', '"', '\''}) special[c] = true;
+    return special;
+}();
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsNameEnd(char c) { return IsSpace(c) || c == '/' || c == '>'; }
@@ -115,10 +128,19 @@ void ForEachChildElement(std::string& text, std::string_view partName, const std
     std::vector<std::size_t> matched(visitors.size(), 0);
     std::vector<bool> done(visitors.size(), false);
     const TChildVisitor* inside = nullptr;  // the visitor whose element the scan is in
-    std::size_t containerLevel = 0;         // open.size() inside that element
+    std::size_t innerDepth = 0;             // how many elements inside that one are open
     std::size_t sliceStart = 0;
     bool rootSeen = false;
     pugi::xml_document slice;
+    // Once the first child has been read tag by tag, the children are cut
+    // into slices at the text of a child's end tag (such as "</row>") found a
+    // megabyte on, without a look at the tags between; pugixml checks the
+    // slice. Should it refuse it (the text stood in a comment or character
+    // data, or the element ended before), the tags are read one by one from
+    // there on, as at the start.
+    std::string childEnd;
+    bool quickCuts = true;
+    std::string quickSlice;  // a copy, parsed in place, so that a refused slice is left as it was
 
     // Parses the children between sliceStart and end; the scan has passed them,
     // and the in-place parse changes nothing before sliceStart.
@@ -132,6 +154,23 @@ void ForEachChildElement(std::string& text, std::string_view partName, const std
         }
         sliceStart = end;
     };
+    auto cutQuickly = [&] {
+        const std::size_t from = std::max(pos, sliceStart + kSliceBytes);
+        const std::size_t found = from < size ? all.find(childEnd, from) : std::string_view::npos;
+        if (found == std::string_view::npos || found + childEnd.size() - sliceStart > kMaxQuickSliceBytes) {
+            quickCuts = false;  // no end tag near enough: the rest is read tag by tag
+            return;
+        }
+        const std::size_t end = found + childEnd.size();
+        quickSlice.assign(data + sliceStart, end - sliceStart);
+        if (!slice.load_buffer_inplace(quickSlice.data(), quickSlice.size(), kSliceParse, pugi::encoding_utf8)) {
+            quickCuts = false;
+            return;
+        }
+        for (pugi::xml_node child : slice.children())
+            if (child.type() == pugi::node_element) inside->OnChild(child);
+        sliceStart = pos = end;
+    };
     auto skipPast = [&](std::size_t from, std::string_view terminator) {
         const std::size_t end = all.find(terminator, from);
         if (end == std::string_view::npos) throw Malformed(partName, from);
@@ -139,25 +178,43 @@ void ForEachChildElement(std::string& text, std::string_view partName, const std
     };
 
     while (pos < size) {
-        const auto* lt = static_cast<const char*>(std::memchr(data + pos, '<', size - pos));
-        const std::size_t tag = lt ? static_cast<std::size_t>(lt - data) : size;
-        if (open.empty())
-            for (std::size_t i = pos; i < tag; ++i)
-                if (!IsSpace(data[i])) throw Malformed(partName, i);  // text outside the root
-        if (!lt) break;
-        const std::string_view rest = all.substr(tag);
-        if (rest.starts_with("<?")) {
+        if (inside && innerDepth == 0 && quickCuts && !childEnd.empty()) {
+            cutQuickly();
+            if (pos >= size) break;
+        }
+        std::size_t tag = pos;
+        if (data[pos] != '<') {  // text; tags mostly follow each other directly
+            const auto* lt = static_cast<const char*>(std::memchr(data + pos, '<', size - pos));
+            tag = lt ? static_cast<std::size_t>(lt - data) : size;
+            if (open.empty())
+                for (std::size_t i = pos; i < tag; ++i)
+                    if (!IsSpace(data[i])) throw Malformed(partName, i);  // text outside the root
+            if (!lt) break;
+        }
+        const char kind = tag + 1 < size ? data[tag + 1] : '\0';
+        if (kind == '?') {
             pos = skipPast(tag + 2, "?>");
-        } else if (rest.starts_with("<!--")) {
-            pos = skipPast(tag + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            if (open.empty()) throw Malformed(partName, tag);
-            pos = skipPast(tag + 9, "]]>");
-        } else if (rest.starts_with("<!")) {
-            // A document type declaration, which could define entities: never
-            // part of a workbook, so not read at all.
-            throw Malformed(partName, tag);
-        } else if (rest.starts_with("</")) {
+        } else if (kind == '!') {
+            const std::string_view rest = all.substr(tag);
+            if (rest.starts_with("<!--")) {
+                pos = skipPast(tag + 4, "-->");
+            } else if (rest.starts_with("<![CDATA[") && !open.empty()) {
+                pos = skipPast(tag + 9, "]]>");
+            } else {
+                // A document type declaration, which could define entities:
+                // never part of a workbook, so not read at all.
+                throw Malformed(partName, tag);
+            }
+        } else if (kind == '/') {
+            if (inside && innerDepth > 0) {
+                // Below the visited element only the depth is followed here:
+                // the names are pugixml's to check when it parses the slice.
+                const auto* gt = static_cast<const char*>(std::memchr(data + tag, '>', size - tag));
+                if (!gt) throw Malformed(partName, tag);
+                pos = static_cast<std::size_t>(gt - data) + 1;
+                if (--innerDepth == 0 && pos - sliceStart >= kSliceBytes) flush(pos);
+                continue;
+            }
             std::size_t i = tag + 2;
             while (i < size && !IsNameEnd(data[i])) ++i;
             const std::string_view name = all.substr(tag + 2, i - tag - 2);
@@ -166,40 +223,47 @@ void ForEachChildElement(std::string& text, std::string_view partName, const std
             open.pop_back();
             for (std::size_t& m : matched) m = std::min(m, open.size());
             pos = i + 1;
-            if (inside) {
-                if (open.size() == containerLevel && pos - sliceStart >= kSliceBytes) {
-                    flush(pos);
-                } else if (open.size() < containerLevel) {
-                    flush(tag);
-                    inside = nullptr;
-                }
+            if (inside) {  // the visited element ends
+                flush(tag);
+                inside = nullptr;
             }
         } else {
             std::size_t i = tag + 1;
             while (i < size && !IsNameEnd(data[i])) ++i;
             const std::string_view name = all.substr(tag + 1, i - tag - 1);
             if (name.empty()) throw Malformed(partName, tag);
-            // The attributes: a '>' inside a quoted value does not end the tag.
+            // The attributes: a '>' inside a quoted value does not end the tag;
+            // a '<' is allowed nowhere in a tag.
             char quote = 0;
             for (; i < size; ++i) {
                 const char c = data[i];
+                if (!kTagSpecial[static_cast<unsigned char>(c)]) continue;
+                if (c == '<') throw Malformed(partName, i);
                 if (quote) {
                     if (c == quote) quote = 0;
                 } else if (c == '"' || c == '\'') {
                     quote = c;
-                } else if (c == '>') {
-                    break;
-                } else if (c == '<') {
-                    throw Malformed(partName, i);
+                } else {
+                    break;  // '>'
                 }
             }
             if (i >= size) throw Malformed(partName, tag);
             const bool selfClosing = data[i - 1] == '/';
             pos = i + 1;
+            if (inside) {
+                if (innerDepth == 0 && childEnd.empty()) childEnd = "</" + std::string(name) + ">";
+                if (!selfClosing) {
+                    ++innerDepth;
+                } else if (innerDepth == 0 && pos - sliceStart >= kSliceBytes) {
+                    flush(pos);
+                }
+                continue;
+            }
             if (open.empty()) {
                 if (rootSeen) throw Malformed(partName, tag);  // a second root
                 rootSeen = true;
-                if (LocalName(name) != rootName) throw ECorvelError(Format(texts::kOfficeXmlRoot, {partName, rootName}));
+                if (LocalName(name) != rootName)
+                    throw ECorvelError(Format(texts::kOfficeXmlRoot, {partName, rootName}));
             }
             const std::size_t depth = open.size();
             if (!selfClosing) open.push_back(name);
@@ -211,20 +275,23 @@ void ForEachChildElement(std::string& text, std::string_view partName, const std
                 } else if (++matched[k] == path.size()) {
                     done[k] = true;
                     inside = &visitors[k];
-                    containerLevel = open.size();
+                    innerDepth = 0;
                     sliceStart = pos;
                 }
             }
-            if (inside && selfClosing && open.size() == containerLevel && pos - sliceStart >= kSliceBytes) flush(pos);
         }
     }
     if (!rootSeen || !open.empty()) throw Malformed(partName, size);
 }
 
-std::string ElementText(pugi::xml_node node) {
-    std::string text;
-    AppendTextOf(text, node);
-    return text;
+std::string_view ElementText(pugi::xml_node node, std::string& storage) {
+    const pugi::xml_node first = node.first_child();
+    if (!first) return {};
+    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return first.value();
+    storage.clear();
+    AppendTextOf(storage, node);
+    return storage;
 }
 
 std::string RichText(pugi::xml_node node) {

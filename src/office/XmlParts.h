@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,13 @@ namespace corvel::office {
 
 // The name without its namespace prefix.
 std::string_view LocalName(std::string_view name);
+// Whether the node is an element of that local name. Called for every cell,
+// so the usual name without a prefix is compared without measuring it first.
 inline bool IsElement(pugi::xml_node node, std::string_view localName) {
-    return node.type() == pugi::node_element && LocalName(node.name()) == localName;
+    if (node.type() != pugi::node_element) return false;
+    const char* name = node.name();
+    if (std::strncmp(name, localName.data(), localName.size()) == 0 && name[localName.size()] == '\0') return true;
+    return std::strchr(name, ':') != nullptr && LocalName(name) == localName;
 }
 // The first child element, or attribute, of that local name; an empty handle when none.
 pugi::xml_node ChildElement(pugi::xml_node node, std::string_view localName);
@@ -37,19 +43,22 @@ struct TChildVisitor {
     std::function<void(pugi::xml_node)> OnChild;
 };
 
-// Visits the children of the visitors' elements (which must not lie inside one
-// another, and whose paths all start with the root's name) in one pass over
-// the text. The children are parsed in slices of about a megabyte, so a part
-// of any size never stands in memory as one tree. The whole text is checked
-// to be well-formed at the level of tags (every element closed, in order, one
-// root, no document type declaration), and each slice by pugixml. Throws
-// ECorvelError naming the part when it is not, or when its root is not the
-// paths' first name; the callbacks' exceptions pass through. The text is
-// parsed in place and cannot be read again.
+// Visits the children of the visitors' elements (which must not lie inside
+// one another, and whose paths all start with the root's name) in one pass
+// over the text. The children are parsed in slices of a megabyte or a few (a
+// child is never split), so a large part never stands in memory as one tree.
+// Outside the slices the text is checked to be well-formed at the level of
+// tags (every element closed, in order, one root, no document type
+// declaration), and each slice is checked by pugixml, so that together the
+// whole text is. Throws ECorvelError naming the part when it is not, or when
+// its root is not the paths' first name; the callbacks' exceptions pass
+// through. The text is parsed in place and cannot be read again.
 void ForEachChildElement(std::string& text, std::string_view partName, const std::vector<TChildVisitor>& visitors);
 
-// The text of an element's character data (all of it, CDATA sections included).
-std::string ElementText(pugi::xml_node node);
+// The text of an element's character data (all of it, CDATA sections
+// included): a view into the tree when it is one piece, as it nearly always
+// is, else the pieces joined in storage.
+std::string_view ElementText(pugi::xml_node node, std::string& storage);
 
 // The text of an element the way the cells of a sheet and the shared strings
 // hold it: its own <t>, or the <t> of each of its runs <r> (rich text) one

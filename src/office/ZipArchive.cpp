@@ -79,8 +79,7 @@ constexpr std::uint64_t kRatioExemptBytes = 1 << 20;
 
 }  // namespace
 
-TZipArchive::TZipArchive(std::string_view bytes, const TReadLimits& limits)
-    : bytes_(bytes), limits_(limits) {
+TZipArchive::TZipArchive(std::string_view bytes, const TReadLimits& limits) : bytes_(bytes), limits_(limits) {
     zlib_filefunc64_def functions{};
     functions.zopen64_file = MemoryOpen;
     functions.zread_file = MemoryRead;

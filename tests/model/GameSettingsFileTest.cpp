@@ -41,7 +41,7 @@ std::string Describe(const TGameSettings& s, const TProxySettings& p) {
     o << " mode=" << int(s.CombsGenerateMode) << " params=[" << s.CombsGenerateParameters << "]";
     for (std::size_t i = 0; i < 3; ++i) o << " f" << i + 1 << "=[" << s.Formulas[i] << "]/" << s.FormulaDigits[i];
     o << " proxy=" << p.Mode << ",[" << p.Server << "]," << p.Port << ",[" << p.Username << "],[" << p.Password << "]";
-    o << " ca=[" << p.CAFile << "] directory=[" << p.Directory << "]";
+    o << " ca=[" << p.CAFile << "] directory=[" << p.Directory << "] archive=[" << p.ArchiveUrl << "]";
     return o.str();
 }
 
@@ -237,10 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                      l.Proxy.Password = " пароль ";
                  }},
         LoadCase{"ProxyCAFileAndDirectory",
-                 "[PROXY]\nCAFile=/etc/corvel/Мой центр.pem\nProxyDirectory=https://proxies.example/list?lang=en\n",
+                 "[PROXY]\nCAFile=/etc/corvel/Мой центр.pem\nProxyDirectory=https://proxies.example/list?lang=en\n"
+                 "ArchiveUrl=https://127.0.0.1:8443/ru/arhivs/corvel-lotto/download/1\n",
                  [](Loaded& l) {
                      l.Proxy.CAFile = "/etc/corvel/Мой центр.pem";
                      l.Proxy.Directory = "https://proxies.example/list?lang=en";
+                     l.Proxy.ArchiveUrl = "https://127.0.0.1:8443/ru/arhivs/corvel-lotto/download/1";
                  }},
         LoadCase{"ProxyCAFileQuotedAndDirectoryBlank", "[PROXY]\nca_file=x\nCAFile=\" /ca.pem \"\nProxyDirectory=\n",
                  [](Loaded& l) { l.Proxy.CAFile = " /ca.pem "; }},
@@ -270,6 +272,7 @@ Loaded Sample() {
     l.Proxy = {2, "10.0.0.1", 8080, "\"Пётр\"", " \"пароль\" с пробелами "};
     l.Proxy.CAFile = " /home/user/Мои сертификаты/ca.pem";
     l.Proxy.Directory = "https://proxies.example/list?country=RU&type=https";
+    l.Proxy.ArchiveUrl = "https://lotto.example/ru/arhivs/corvel-lotto/download/1";
     return l;
 }
 

@@ -133,7 +133,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         path, query = url.path, url.query
         params = dict(urllib.parse.parse_qsl(query))
-        if path == "/text":
+        if path.startswith("/workbooks/"):
+            # The workbook fixtures of the project, served as the lottery
+            # operator's site serves its archive.
+            name = os.path.basename(path[len("/workbooks/"):])
+            folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "workbooks")
+            try:
+                with open(os.path.join(folder, name), "rb") as f:
+                    self.respond(200, f.read(), "application/vnd.ms-excel")
+            except OSError:
+                self.respond(404, b"no such workbook\n")
+        elif path == "/text":
             self.respond(200, TEXT)
         elif path == "/binary":
             self.respond(200, BINARY, "application/octet-stream")
