@@ -1,7 +1,9 @@
 #include "io/DrawsCsv.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <unordered_set>
 
 #include "model/Cp1251.h"
@@ -110,46 +112,219 @@ std::string DrawsCsvText(const TDrawsArray& draws, std::int64_t from, std::int64
     return text;
 }
 
+namespace {
+
+// The characters that end an unquoted field: ';' and codes 1..32.
+constexpr std::array<bool, 256> kEndsField = [] {
+    std::array<bool, 256> t{};
+    for (int c = 1; c <= 32; ++c) t[static_cast<std::size_t>(c)] = true;
+    t[static_cast<unsigned char>(';')] = true;
+    return t;
+}();
+
+// The fields of one line as views into it; a quoted field with doubled quotes
+// is unescaped into `spare`. At most kMaxFields are kept: a line with more has
+// the wrong count anyway, which `Count` still tells.
+struct TLineFields {
+    static constexpr std::size_t kMaxFields = 11;
+    std::array<std::string_view, kMaxFields> Field{};
+    std::size_t Count = 0;
+    std::array<std::string, kMaxFields> Spare{};
+
+    void Split(std::string_view line) {
+        Count = 0;
+        std::size_t i = 0;
+        const std::size_t n = line.size();
+        while (i < n && IsBlankOrControl(line[i])) ++i;
+        if (i == n) return;
+        auto put = [&](std::string_view v) {
+            if (Count < kMaxFields) Field[Count] = v;
+            ++Count;
+        };
+        while (true) {
+            if (i < n && line[i] == '"') {
+                const std::size_t start = ++i;
+                bool doubled = false;
+                while (i < n) {
+                    if (line[i] == '"') {
+                        if (i + 1 < n && line[i + 1] == '"') {
+                            doubled = true;
+                            i += 2;
+                            continue;
+                        }
+                        break;
+                    }
+                    ++i;
+                }
+                const std::string_view raw = line.substr(start, i - start);
+                if (i < n) ++i;  // the closing quote
+                if (!doubled || Count >= kMaxFields) {
+                    put(raw);
+                } else {
+                    std::string& out = Spare[Count];
+                    out.clear();
+                    for (std::size_t k = 0; k < raw.size(); ++k) {
+                        out += raw[k];
+                        if (raw[k] == '"') ++k;  // the second of a doubled quote
+                    }
+                    put(out);
+                }
+            } else {
+                const std::size_t start = i;
+                while (i < n && !kEndsField[static_cast<unsigned char>(line[i])]) ++i;
+                put(line.substr(start, i - start));
+            }
+            while (i < n && IsBlankOrControl(line[i])) ++i;
+            if (i == n) return;
+            if (line[i] == ';') {
+                ++i;
+                while (i < n && IsBlankOrControl(line[i])) ++i;
+                if (i == n) {
+                    put({});
+                    return;
+                }
+            }
+        }
+    }
+};
+
+// A small decimal number 0..99 of one or two digits, the common case, else
+// the general reading.
+std::int64_t SmallOr0(std::string_view t) {
+    if (t.size() == 1 && t[0] >= '0' && t[0] <= '9') return t[0] - '0';
+    if (t.size() == 2 && t[0] >= '0' && t[0] <= '9' && t[1] >= '0' && t[1] <= '9')
+        return (t[0] - '0') * 10 + (t[1] - '0');
+    return IntegerOr0(t);
+}
+
+// The line as the export writes it - number;"date";n1..n6;e1;e2, no blanks,
+// numbers of one or two digits, no quote inside the date - read in one pass;
+// false for any other line, which then takes the general way.
+bool ReadPlainLine(std::string_view line, std::int64_t& number, std::string_view& date, TDrawRec& rec) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::int64_t n = 0;
+    const char* digits = p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10 && p - digits < 10) n = n * 10 + (*p++ - '0');
+    if (p == digits || p + 2 >= end || p[0] != ';' || p[1] != '"') return false;
+    p += 2;
+    const char* close = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+    if (!close || close + 1 >= end || close[1] != ';') return false;
+    date = std::string_view(p, static_cast<std::size_t>(close - p));
+    p = close + 2;
+    std::array<unsigned, 8> v{};
+    for (std::size_t k = 0; k < v.size(); ++k) {
+        // One or two digits, then ';' (the last one: the end of the line).
+        if (end - p < 1) return false;
+        const unsigned c0 = static_cast<unsigned char>(p[0]) - '0';
+        const unsigned c1 = end - p > 1 ? static_cast<unsigned char>(p[1]) - '0' : 10u;
+        if (c0 >= 10) return false;
+        const bool two = c1 < 10;
+        v[k] = two ? c0 * 10 + c1 : c0;
+        p += two ? 2 : 1;
+        if (k + 1 < v.size()) {
+            if (p >= end || *p != ';') return false;
+            ++p;
+        }
+    }
+    if (p != end) return false;
+    number = n;
+    for (std::size_t k = 0; k < 6; ++k) rec.Numbers[k] = static_cast<std::uint8_t>(v[k]);
+    rec.Extra = {static_cast<std::uint8_t>(v[6]), static_cast<std::uint8_t>(v[7])};
+    return true;
+}
+
+// The six numbers lie in 1..48 and differ, the extras in 0..48.
+bool SoundNumbers(const TDrawRec& rec) {
+    std::uint64_t seen = 0;
+    for (auto v : rec.Numbers) {
+        if (v < kMinNumber || v > kMaxNumber || (seen >> v & 1)) return false;
+        seen |= std::uint64_t{1} << v;
+    }
+    return rec.Extra[0] <= kMaxNumber && rec.Extra[1] <= kMaxNumber;
+}
+
+}  // namespace
+
 TDrawsImport ParseDrawsCsv(std::string_view text, const TDrawsArray& archive) {
     TDrawsImport result;
+    // Numbers above every number seen so far are new without a look-up; the
+    // set is filled only when a number comes that is not.
+    std::int64_t highest = 0;
+    for (const TDrawRec& rec : archive) highest = std::max<std::int64_t>(highest, rec.Number);
     std::unordered_set<std::int32_t> known;
-    known.reserve(archive.size() * 2 + 1024);
-    for (const TDrawRec& rec : archive) known.insert(rec.Number);
-    std::vector<std::string> fields;
+    bool knownFilled = false;
+    auto isNew = [&](std::int32_t number) {
+        if (number > highest) {
+            if (knownFilled) known.insert(number);
+            highest = number;
+            return true;
+        }
+        if (!knownFilled) {
+            known.reserve(archive.size() + result.Added.size() + 1024);
+            for (const TDrawRec& rec : archive) known.insert(rec.Number);
+            for (const TDrawRec& rec : result.Added) known.insert(rec.Number);
+            knownFilled = true;
+        }
+        return known.insert(number).second;
+    };
+    result.Added.reserve(text.size() / 32);
+    TLineFields line;
     std::int64_t lineNumber = 0;
     auto refuse = [&] {
         ++result.Refused;
         if (result.FirstRefused.size() < kRefusedLinesShown) result.FirstRefused.push_back(lineNumber);
     };
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find_first_of("\r\n", at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(at, end - at);
-        at = end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2
-                                                                                                      : end + 1;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        // Lines end at LF; a CR ends one too (CR LF counts once).
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lf) lf = end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+        const char* stop = cr ? cr : lf;
+        const std::string_view row(p, static_cast<std::size_t>(stop - p));
+        p = stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n' ? stop + 2 : stop + 1;
         ++lineNumber;
-        SplitInto(line, fields);
-        if (fields.empty()) continue;
-        if (fields.size() != 9 && fields.size() != 10) {
+        std::int64_t plainNumber = 0;
+        std::string_view plainDate;
+        TDrawRec plain;
+        if (ReadPlainLine(row, plainNumber, plainDate, plain)) {
+            if (plainNumber <= 0 || plainNumber > INT32_MAX || !SoundNumbers(plain)) {
+                refuse();
+                continue;
+            }
+            plain.Number = static_cast<std::int32_t>(plainNumber);
+            if (!isNew(plain.Number)) {
+                ++result.Present;
+                continue;
+            }
+            plain.DateLength = static_cast<std::uint8_t>(std::min<std::size_t>(plainDate.size(), 10));
+            std::copy_n(plainDate.data(), plain.DateLength, plain.DateBytes.begin());
+            result.Added.push_back(plain);
+            continue;
+        }
+        line.Split(row);
+        if (line.Count == 0) continue;
+        if (line.Count != 9 && line.Count != 10) {
             refuse();
             continue;
         }
-        const std::size_t first = fields.size() == 10 ? 2 : 1;  // of the six numbers
-        const std::int64_t number = fields.size() == 10
-                                        ? IntegerOr0(fields[0])
+        const std::size_t first = line.Count == 10 ? 2 : 1;  // of the six numbers
+        const std::int64_t number = line.Count == 10
+                                        ? IntegerOr0(line.Field[0])
                                         : static_cast<std::int64_t>(archive.size() + result.Added.size()) + 1;
         bool sound = number > 0 && number <= INT32_MAX;
         TDrawRec rec;
         std::uint64_t seen = 0;
         for (std::size_t k = 0; k < std::size_t{kNumbersPerDraw} && sound; ++k) {
-            const std::int64_t v = IntegerOr0(fields[first + k]);
+            const std::int64_t v = SmallOr0(line.Field[first + k]);
             sound = v >= kMinNumber && v <= kMaxNumber && !(seen >> v & 1);
-            if (!sound) break;
-            seen |= std::uint64_t{1} << v;
+            seen |= std::uint64_t{1} << (v & 63);
             rec.Numbers[k] = static_cast<std::uint8_t>(v);
         }
         for (std::size_t k = 0; k < std::size_t{kExtraPerDraw} && sound; ++k) {
-            const std::int64_t v = IntegerOr0(fields[first + std::size_t{kNumbersPerDraw} + k]);
+            const std::int64_t v = SmallOr0(line.Field[first + std::size_t{kNumbersPerDraw} + k]);
             sound = v >= 0 && v <= kMaxNumber;
             rec.Extra[k] = static_cast<std::uint8_t>(sound ? v : 0);
         }
@@ -158,15 +333,20 @@ TDrawsImport ParseDrawsCsv(std::string_view text, const TDrawsArray& archive) {
             continue;
         }
         rec.Number = static_cast<std::int32_t>(number);
-        if (!known.insert(rec.Number).second) {
+        if (!isNew(rec.Number)) {
             ++result.Present;
             continue;
         }
-        rec.SetDateText(Cp1251ToUtf8(fields[first - 1]));
+        // The file is code page 1251 as the record: the date's first ten
+        // characters are its first ten bytes.
+        const std::string_view date = line.Field[first - 1];
+        rec.DateLength = static_cast<std::uint8_t>(std::min<std::size_t>(date.size(), 10));
+        std::copy_n(date.data(), rec.DateLength, rec.DateBytes.begin());
         result.Added.push_back(rec);
     }
-    std::stable_sort(result.Added.begin(), result.Added.end(),
-                     [](const TDrawRec& a, const TDrawRec& b) { return a.Number < b.Number; });
+    const auto byNumber = [](const TDrawRec& a, const TDrawRec& b) { return a.Number < b.Number; };
+    if (!std::is_sorted(result.Added.begin(), result.Added.end(), byNumber))
+        std::stable_sort(result.Added.begin(), result.Added.end(), byNumber);
     return result;
 }
 

@@ -104,3 +104,32 @@ TEST(DrawsCsv, ADateKeepsItsFirstTenCharacters) {
 
 }  // namespace
 }  // namespace corvel
+
+namespace corvel {
+namespace {
+
+// Lines close to the export's own form, read the same whether they take the
+// quick way or the general one.
+TEST(DrawsCsv, LinesNearTheExportFormAreReadAsTheRuleSays) {
+    const std::string text =
+        "1;\"a\"\"b\";1;2;3;4;5;6;0;0\r\n"     // a doubled quote in the date
+        "2;\"x\";01;02;03;04;05;06;00;48\r\n"  // leading zeros
+        "3;\"x\";1;2;3;4;5;006;0;0\r\n"        // three digits
+        "+4;\"x\";1;2;3;4;5;6;0;0\r\n"         // a sign
+        "5;\"x\"; 1;2;3;4;5;6;0;0\r\n"         // a blank
+        "6;\"\";1;2;3;4;5;6;0;0\r\n"           // an empty date
+        "7;\"x\";1;2;3;4;5;6;0;100\r\n";       // extra 100
+    const TDrawsImport r = ParseDrawsCsv(text, {});
+    ASSERT_EQ(r.Added.size(), 6u);
+    EXPECT_EQ(r.Added[0].DateText(), "a\"b");
+    EXPECT_EQ(r.Added[1].Numbers, (TCombination{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(r.Added[1].Extra, (std::array<std::uint8_t, 2>{0, 48}));
+    EXPECT_EQ(r.Added[2].Numbers[5], 6);
+    EXPECT_EQ(r.Added[3].Number, 4);
+    EXPECT_EQ(r.Added[4].Number, 5);
+    EXPECT_EQ(r.Added[5].DateText(), "");
+    EXPECT_EQ(r.FirstRefused, (std::vector<std::int64_t>{7}));
+}
+
+}  // namespace
+}  // namespace corvel
