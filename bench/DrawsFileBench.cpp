@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "QuietHooks.h"
 #include "app/UiHooks.h"
 #include "app/Workspace.h"
 #include "io/DrawsCsv.h"
@@ -28,24 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace corvel;
 
-class QuietHooks : public app::UiHooks {
-  public:
-    void ShowStatus(std::string_view) override {}
-    void BeginBusy() override {}
-    void EndBusy() override {}
-    void Error(std::string_view text) override { std::fprintf(stderr, "error: %.*s\n", int(text.size()), text.data()); }
-    void Info(std::string_view) override {}
-    void Warning(std::string_view) override {}
-    bool Ask(std::string_view, bool defaultYes) override { return defaultYes; }
-    void OpenProgress(std::string_view, int) override {}
-    void StepProgress(int) override {}
-    void CloseProgress() override {}
-    void ShowWait(std::string_view) override {}
-    void UpdateWait(std::string_view) override {}
-    void CloseWait() override {}
-    void ProcessEvents() override {}
-    bool StopRequested() const override { return false; }
-};
+using bench::QuietHooks;
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QuietHooks.h"
 #include "app/ScenarioRunner.h"
 #include "model/SeededRandom.h"
 #include "stakes/ChanceStudy.h"
@@ -31,25 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace corvel;
 
-// Hooks that show nothing and never stop.
-class QuietHooks : public app::UiHooks {
-  public:
-    void ShowStatus(std::string_view) override {}
-    void BeginBusy() override {}
-    void EndBusy() override {}
-    void Error(std::string_view text) override { std::fprintf(stderr, "error: %.*s\n", int(text.size()), text.data()); }
-    void Info(std::string_view) override {}
-    void Warning(std::string_view) override {}
-    bool Ask(std::string_view, bool defaultYes) override { return defaultYes; }
-    void OpenProgress(std::string_view, int) override {}
-    void StepProgress(int) override {}
-    void CloseProgress() override {}
-    void ShowWait(std::string_view) override {}
-    void UpdateWait(std::string_view) override {}
-    void CloseWait() override {}
-    void ProcessEvents() override {}
-    bool StopRequested() const override { return false; }
-};
+using bench::QuietHooks;
 
 constexpr const char* kLine =
     "FULL#RAND|TMD1#EVEN:10#CMV:2#SF:0|TMD1#SUMS:50#CMV:2#SF:0|TMF1#DIFM:30#CMV:1#SF:0| | | | |bench";

@@ -18,6 +18,9 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 // of them reaches a file.
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// Appends the UTF-8 form of a code point (up to U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
+
 // A data text file's bytes: code page 1251 with every line ended by CR LF
 // (a lone CR, as in the system's multi-line messages, or a lone LF each end a
 // line).

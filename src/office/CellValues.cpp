@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "i18n/Texts.h"
+#include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "model/Format.h"
 
@@ -275,24 +276,6 @@ void DecodeXmlCharacterEscapes(std::string& text) {
         if (cp != 0) AppendUtf8(out, static_cast<char32_t>(cp));
     }
     text = std::move(out);
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 void TSheetBuilder::Set(std::uint32_t row, std::uint32_t column, TCell&& cell) {

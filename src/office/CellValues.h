@@ -68,9 +68,6 @@ std::string CellAddressText(std::uint32_t row, std::uint32_t column);
 // cut between whole UTF-8 characters.
 std::string ShortQuote(std::string_view text);
 
-// Appends the code point in UTF-8.
-void AppendUtf8(std::string& out, char32_t cp);
-
 // Decodes the escapes "_xHHHH_" that Office Open XML uses in texts for
 // characters XML cannot hold (a carriage return is "_x000D_", and "_x005F_"
 // is an underscore that starts no escape).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "i18n/Texts.h"
+#include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "model/Format.h"
 #include "office/CellValues.h"
