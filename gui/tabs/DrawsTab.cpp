@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
@@ -123,6 +124,26 @@ DrawsTab::DrawsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
     layout->addLayout(offsetRow);
     layout->addWidget(view_, 1);
 
+    // An empty archive says so where the draws would be, and offers the two
+    // ways in besides typing each draw.
+    empty_ = new QWidget(this);
+    empty_->setObjectName(QStringLiteral("DrawsEmptyArchive"));
+    auto* emptyLayout = new QVBoxLayout(empty_);
+    auto* emptyText = new QLabel(Q(texts::kDrawsTabEmptyArchive), empty_);
+    emptyText->setWordWrap(true);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addStretch(1);
+    emptyLayout->addWidget(emptyText);
+    for (QAction* action : {download, import}) {
+        auto* button = new QPushButton(action->text(), empty_);
+        button->setObjectName(action->objectName());
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        emptyLayout->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    emptyLayout->addStretch(2);
+    layout->addWidget(empty_, 1);
+    empty_->hide();
+
     // The edit and delete commands follow the selection at once.
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, &ctx_.Actions, &ActionList::UpdateAll);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, &ctx_.Actions, &ActionList::UpdateAll);
@@ -140,6 +161,8 @@ void DrawsTab::Refresh(bool force) {
     offset_->setMaximum(std::max(0, count - 1));
     offset_->setValue(ctx_.Ws.Archive().Offset());
     sorted_->setChecked(ctx_.Ws.Archive().Sorted());
+    empty_->setVisible(count == 0);
+    view_->setVisible(count > 0);
 }
 
 std::vector<int> DrawsTab::SelectedRows() const {

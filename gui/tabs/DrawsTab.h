@@ -29,6 +29,7 @@ class DrawsTab : public QWidget {
     QTableView* View() const { return view_; }
     DrawsModel* Model() const { return model_; }
     QSpinBox* OffsetBox() const { return offset_; }
+    QWidget* EmptyArchivePanel() const { return empty_; }
     // The switch of the channel colours of the list (the view menu holds it).
     QAction* ColourAction() const { return colours_; }
     // Asks for the draws file to import from (save false) or export to (save
@@ -65,6 +66,7 @@ class DrawsTab : public QWidget {
     QAction* sorted_ = nullptr;
     QAction* colours_ = nullptr;
     FileChooser chooseFile_;
+    QWidget* empty_ = nullptr;  // shown instead of the list while the archive is empty
 };
 
 }  // namespace corvel::gui

@@ -366,3 +366,39 @@ TEST_F(DrawsTabTest, DrawsGoOutAndComeInThroughTheDrawsFile) {
 
 }  // namespace
 }  // namespace corvel
+
+namespace corvel {
+namespace {
+
+// A new user's empty folder: the draws tab says the archive is empty and
+// offers the download and the import; an import brings the list back.
+TEST(DrawsTabEmpty, AnEmptyArchiveOffersTheDownloadAndTheImport) {
+    test::TempDir dir;
+    gui::MainWindow window(app::DataFiles{dir.path()}, {});
+    window.show();
+    ASSERT_TRUE(window.Initialise());
+    gui::DrawsTab& tab = *window.Draws();
+    QWidget* panel = tab.EmptyArchivePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(tab.View()->isVisible());
+    auto* download = panel->findChild<QPushButton*>(QStringLiteral("DrawsDownload"));
+    auto* import = panel->findChild<QPushButton*>(QStringLiteral("DrawsImport"));
+    ASSERT_NE(download, nullptr);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(download->text(), U("Загрузка"));
+    EXPECT_EQ(import->text(), U("Импорт из CSV-файла"));
+
+    const std::filesystem::path csv = dir / "draws.csv";
+    test::WriteBytes(csv, "1;\"01.12.2026\";1;2;3;4;5;6;7;8\r\n2;\"05.12.2026\";9;10;11;12;13;14;15;16\r\n");
+    tab.SetFileChooser([&](bool save) { return save ? QString() : QString::fromStdString(csv.string()); });
+    test::AnswerNextModal([](QWidget* w) { w->close(); });
+    import->click();
+    EXPECT_EQ(window.Workspace().Archive().Draws().size(), 2u);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(tab.View()->isVisible());
+    EXPECT_EQ(tab.Model()->rowCount(), 2);
+}
+
+}  // namespace
+}  // namespace corvel
