@@ -54,12 +54,20 @@ bool InsideItemView(const QWidget* w, const QWidget* page) {
     return false;
 }
 
+// A panel the tab hides on purpose until it has something to say (the
+// empty archive's offer, for one).
+bool InsideHiddenPanel(const QWidget* w, const QWidget* page) {
+    for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+        if (p->isHidden()) return true;
+    return false;
+}
+
 // The controls a player works with on a tab page: buttons, spin boxes and
 // lists (the parts item views make for themselves are left out).
 QList<QWidget*> Controls(QWidget* page) {
     QList<QWidget*> list;
     for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (w->window() != page->window() || InsideItemView(w, page)) continue;
+        if (w->window() != page->window() || InsideItemView(w, page) || InsideHiddenPanel(w, page)) continue;
         if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
             list << w;
     }
