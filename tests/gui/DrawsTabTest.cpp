@@ -27,6 +27,8 @@
 #include "dialogs/DetailsDialog.h"
 #include "dialogs/DrawDialog.h"
 #include "model/DrawArchive.h"
+#include "model/GameSettingsFile.h"
+#include "net/NetTestServer.h"
 #include "models/DrawsModel.h"
 #include "tabs/DrawsTab.h"
 
@@ -398,6 +400,46 @@ TEST(DrawsTabEmpty, AnEmptyArchiveOffersTheDownloadAndTheImport) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(tab.View()->isVisible());
     EXPECT_EQ(tab.Model()->rowCount(), 2);
+}
+
+}  // namespace
+}  // namespace corvel
+
+namespace corvel {
+namespace {
+
+// "Загрузка" (F3) against the real HTTPS test server: the archive's address
+// and the test CA come from the settings file, the new draws arrive, and the
+// person is told how many.
+class DrawsDownloadTest : public nettest::NetTest {};
+
+TEST_F(DrawsDownloadTest, F3DownloadsTheNewDrawsAndSaysHowMany) {
+    test::TempDir dir;
+    SaveProxySettings(dir / "CorvelLotto_6x48.ini",
+                      {kProxyOff, "", 80, "", "", Server().CAFile(), "", Server().Https("/workbooks/archive.xlsx")});
+    gui::MainWindow window(app::DataFiles{dir.path()}, {});
+    window.show();
+    ASSERT_TRUE(window.Initialise());
+    TDrawRec last;
+    last.Number = 1203;
+    last.Numbers = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(window.Workspace().Archive().AddDraw(last));
+    QString told;
+    test::AnswerNextModal([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) told = box->text();
+        w->close();
+    });
+    QAction* download = window.Actions().Find("DrawsDownload");
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->shortcut(), QKeySequence(Qt::Key_F3));
+    window.Actions().UpdateAll();
+    download->trigger();
+    EXPECT_EQ(told, QStringLiteral("Загружено новых тиражей: 2."));
+    const TDrawsArray& draws = window.Workspace().Archive().Draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[1].Number, 1204);
+    EXPECT_EQ(draws[2].Number, 1205);
+    EXPECT_EQ(window.Draws()->Model()->rowCount(), 3);
 }
 
 }  // namespace
