@@ -351,6 +351,8 @@ bool MainWindow::Initialise() {
     if (result != app::Workspace::StartResult::Running) return false;
     hooks_.ShowStatus("");
     actions_.UpdateAll();
+    drawsTab_->DownloadAtStart();
+    actions_.UpdateAll();
     return true;
 }
 

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     // The data are loaded once the window is on the screen.
     QTimer::singleShot(100, &window, [&] {
         if (!window.Initialise()) {
-            QApplication::exit(0);
+            QApplication::exit(window.Workspace().UnattendedFailed() ? 1 : 0);
             return;
         }
         if (reportStartup) {

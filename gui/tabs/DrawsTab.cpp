@@ -1,6 +1,7 @@
 #include "tabs/DrawsTab.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -31,6 +32,7 @@ namespace corvel::gui {
 namespace {
 
 constexpr const char* kForm = "TFormMain";
+constexpr const char* kDownloadModeKey = "DownloadDrawsOnStart";
 constexpr const char* kSortedKey = "SortedDraws";
 constexpr const char* kColoursKey = "ColorDraws";
 
@@ -86,7 +88,27 @@ DrawsTab::DrawsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
         [this] { return !ctx_.Ws.Archive().Draws().empty(); }, [this] { ExportDraws(); });
     auto* download = ctx_.Actions.Add("DrawsDownload", Q(texts::kDrawsTabDownload), QKeySequence(Qt::Key_F3),
                                       Q(texts::kDrawsTabDownloadHint), nullptr, [this] { DownloadDraws(); });
-    menuActions_ = {add, edit, del, nullptr, sorted_, nullptr, info, nullptr, download, import, exportDraws};
+    // The download at start-up: ask, do it, or never (one radio group).
+    auto* modes = new QActionGroup(this);
+    const int mode = ctx_.View.ReadInt(kForm, kDownloadModeKey, 0);
+    const i18n::TextId captions[] = {texts::kDrawsAutoDownload0, texts::kDrawsAutoDownload1,
+                                     texts::kDrawsAutoDownload2};
+    const i18n::TextId hints[] = {texts::kDrawsAutoDownload0Hint, texts::kDrawsAutoDownload1Hint,
+                                  texts::kDrawsAutoDownload2Hint};
+    QList<QAction*> modeActions;
+    for (int m = 0; m < 3; ++m) {
+        QAction* action =
+            ctx_.Actions.Add("AutoDownload" + std::to_string(m), Q(captions[m]), {}, Q(hints[m]), nullptr, [this, m] {
+                ctx_.View.WriteInt(kForm, kDownloadModeKey, m);
+                ctx_.Ws.Settings().SaveView(true);
+            });
+        action->setCheckable(true);
+        action->setChecked(m == mode || (m == 0 && (mode < 0 || mode > 2)));
+        modes->addAction(action);
+        modeActions << action;
+    }
+    menuActions_ = {add,      edit,   del,         nullptr, sorted_,        nullptr,        info,          nullptr,
+                    download, import, exportDraws, nullptr, modeActions[0], modeActions[1], modeActions[2]};
     colours_ =
         ctx_.Actions.Add("ViewColorDraws", Q(texts::kViewColorDraws), {}, {}, nullptr, [this] { ToggleColours(); });
     colours_->setCheckable(true);
@@ -272,6 +294,15 @@ void DrawsTab::ImportDraws() {
 void DrawsTab::DownloadDraws() {
     const auto outcome = ctx_.Ws.Download().Download();
     if (outcome) ctx_.Hooks.Info(app::DownloadText(*outcome));
+}
+
+void DrawsTab::DownloadAtStart() {
+    // Only with the operator's address in the settings: the built-in one is
+    // a stand-in, and asking at every start to fetch from it helps nobody.
+    if (ctx_.Ws.Settings().Proxy().ArchiveUrl.empty()) return;
+    const int mode = ctx_.View.ReadInt(kForm, kDownloadModeKey, 0);
+    if (mode == 2) return;
+    if (mode == 1 || ctx_.Hooks.Ask(texts::kDrawsDownloadStartQuestion, true)) DownloadDraws();
 }
 
 void DrawsTab::ExportDraws() {

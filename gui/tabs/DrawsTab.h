@@ -38,6 +38,10 @@ class DrawsTab : public QWidget {
     void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
   public slots:
+    // The draw download the start-up asks for, does or skips (the setting
+    // DownloadDrawsOnStart: 0 ask, 1 download, 2 never); only when the
+    // operator's address is set in the settings (ArchiveUrl).
+    void DownloadAtStart();
     // Follows the archive, the offset and the sorted switch; with force the
     // list rows are rebuilt even when the number of draws did not change.
     void Refresh(bool force);

@@ -84,7 +84,13 @@ Workspace::StartResult Workspace::Start(const StartupSwitches& switches, const s
     if (!started) return StartResult::Running;
     // Nobody waits at the screen in an unattended run: the note goes to the
     // log, and the run goes on to its end.
-    if (switches.LoadOnly) hooks_.Info(texts::kDownloadLater);
+    if (switches.LoadOnly) {
+        const auto outcome = download_.Download();
+        if (outcome)
+            hooks_.Info(DownloadText(*outcome));
+        else
+            unattendedFailed_ = true;
+    }
     if (switches.FullRecreate) {
         statistics_.BuildPrefetchFiles(true, 0x1FFF);
         return StartResult::Finished;

@@ -54,6 +54,8 @@ class Workspace {
     const ScenarioService& Scenario() const { return scenario_; }
     TablesService& Tables() { return tables_; }
     DownloadService& Download() { return download_; }
+    // The unattended run's download failed (reported): the program ends with 1.
+    bool UnattendedFailed() const { return unattendedFailed_; }
     const TablesService& Tables() const { return tables_; }
     const ViewsService& Views() const { return views_; }
 
@@ -109,6 +111,7 @@ class Workspace {
     TablesService tables_;
     ViewsService views_;
     DownloadService download_;
+    bool unattendedFailed_ = false;
 };
 
 }  // namespace corvel::app

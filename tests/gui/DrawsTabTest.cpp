@@ -28,6 +28,7 @@
 #include "dialogs/DrawDialog.h"
 #include "model/DrawArchive.h"
 #include "model/GameSettingsFile.h"
+#include "model/ViewSettings.h"
 #include "net/NetTestServer.h"
 #include "models/DrawsModel.h"
 #include "tabs/DrawsTab.h"
@@ -408,38 +409,95 @@ TEST(DrawsTabEmpty, AnEmptyArchiveOffersTheDownloadAndTheImport) {
 namespace corvel {
 namespace {
 
-// "Загрузка" (F3) against the real HTTPS test server: the archive's address
-// and the test CA come from the settings file, the new draws arrive, and the
-// person is told how many.
-class DrawsDownloadTest : public nettest::NetTest {};
+// The draw download against the real HTTPS test server: the archive's
+// address and the test CA come from the settings file; the archive ends with
+// draw 1203, so the fixture's 1204 and 1205 are new.
+class DrawsDownloadTest : public nettest::NetTest {
+  protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        SaveProxySettings(dir_ / "CorvelLotto_6x48.ini", {kProxyOff, "", 80, "", "", Server().CAFile(), "",
+                                                          Server().Https("/workbooks/archive.xlsx")});
+        WriteArchiveFile(dir_ / "CorvelLotto_6x48.ldr", {test::MakeDraw(1203, {1, 2, 3, 4, 5, 6})});
+    }
+    void StartMode(int mode) {
+        ViewSettings view = ViewSettings::Load(dir_ / "corvel-lotto.frm");
+        view.WriteInt("TFormMain", "DownloadDrawsOnStart", mode);
+        view.Save();
+    }
+    // Answers the next message box (and remembers its text) with `button`.
+    void Answer(QMessageBox::StandardButton button, std::function<void()> then = {}) {
+        test::AnswerNextModal([this, button, then](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            told_ << (box ? box->text() : QStringLiteral("?"));
+            if (then) then();
+            if (box)
+                box->done(button);
+            else
+                w->close();
+        });
+    }
+    std::size_t Draws(gui::MainWindow& window) { return window.Workspace().Archive().Draws().size(); }
+    test::TempDir dir_;
+    QStringList told_;
+};
 
 TEST_F(DrawsDownloadTest, F3DownloadsTheNewDrawsAndSaysHowMany) {
-    test::TempDir dir;
-    SaveProxySettings(dir / "CorvelLotto_6x48.ini",
-                      {kProxyOff, "", 80, "", "", Server().CAFile(), "", Server().Https("/workbooks/archive.xlsx")});
-    gui::MainWindow window(app::DataFiles{dir.path()}, {});
+    StartMode(2);
+    gui::MainWindow window(app::DataFiles{dir_.path()}, {});
     window.show();
     ASSERT_TRUE(window.Initialise());
-    TDrawRec last;
-    last.Number = 1203;
-    last.Numbers = {1, 2, 3, 4, 5, 6};
-    ASSERT_TRUE(window.Workspace().Archive().AddDraw(last));
-    QString told;
-    test::AnswerNextModal([&](QWidget* w) {
-        if (auto* box = qobject_cast<QMessageBox*>(w)) told = box->text();
-        w->close();
-    });
+    EXPECT_TRUE(told_.isEmpty());
     QAction* download = window.Actions().Find("DrawsDownload");
     ASSERT_NE(download, nullptr);
     EXPECT_EQ(download->shortcut(), QKeySequence(Qt::Key_F3));
+    Answer(QMessageBox::Ok);
     window.Actions().UpdateAll();
     download->trigger();
-    EXPECT_EQ(told, QStringLiteral("Загружено новых тиражей: 2."));
-    const TDrawsArray& draws = window.Workspace().Archive().Draws();
-    ASSERT_EQ(draws.size(), 3u);
-    EXPECT_EQ(draws[1].Number, 1204);
-    EXPECT_EQ(draws[2].Number, 1205);
+    EXPECT_EQ(told_, QStringList{QStringLiteral("Загружено новых тиражей: 2.")});
+    ASSERT_EQ(Draws(window), 3u);
+    EXPECT_EQ(window.Workspace().Archive().Draws()[2].Number, 1205);
     EXPECT_EQ(window.Draws()->Model()->rowCount(), 3);
+}
+
+TEST_F(DrawsDownloadTest, TheStartUpAsksDownloadsOrLeavesItByTheSetting) {
+    const QString question = QStringLiteral(
+        "Обновить список тиражей?\n\nДля выполнения обновления необходимо действующее подключение к сети Интернет.");
+    struct Case {
+        int Mode;
+        std::vector<QMessageBox::StandardButton> Answers;  // to the boxes in turn
+        std::size_t Draws;
+        bool Asked;
+    };
+    for (const Case& c : {Case{0, {QMessageBox::No}, 1, true}, Case{0, {QMessageBox::Yes, QMessageBox::Ok}, 3, true},
+                          Case{1, {QMessageBox::Ok}, 3, false}, Case{2, {}, 1, false}}) {
+        told_.clear();
+        WriteArchiveFile(dir_ / "CorvelLotto_6x48.ldr", {test::MakeDraw(1203, {1, 2, 3, 4, 5, 6})});
+        StartMode(c.Mode);
+        if (c.Answers.size() == 2)
+            Answer(c.Answers[0], [this, &c] { Answer(c.Answers[1]); });
+        else if (c.Answers.size() == 1)
+            Answer(c.Answers[0]);
+        gui::MainWindow window(app::DataFiles{dir_.path()}, {});
+        window.show();
+        ASSERT_TRUE(window.Initialise());
+        EXPECT_EQ(Draws(window), c.Draws) << c.Mode;
+        EXPECT_EQ(!told_.isEmpty() && told_.front() == question, c.Asked) << c.Mode << told_.join(u'|').toStdString();
+        // The menu shows the mode.
+        for (int m = 0; m < 3; ++m)
+            EXPECT_EQ(window.Actions().Find("AutoDownload" + std::to_string(m))->isChecked(), m == c.Mode) << c.Mode;
+    }
+}
+
+TEST_F(DrawsDownloadTest, ChoosingTheModeInTheMenuKeepsIt) {
+    StartMode(2);
+    {
+        gui::MainWindow window(app::DataFiles{dir_.path()}, {});
+        window.show();
+        ASSERT_TRUE(window.Initialise());
+        window.Actions().Find("AutoDownload1")->trigger();
+    }
+    EXPECT_EQ(ViewSettings::Load(dir_ / "corvel-lotto.frm").ReadInt("TFormMain", "DownloadDrawsOnStart", -1), 1);
 }
 
 }  // namespace

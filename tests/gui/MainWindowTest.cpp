@@ -10,6 +10,9 @@
 #include "GuiTestSupport.h"
 #include "MainWindow.h"
 #include "TestSupport.h"
+#include "model/DrawArchive.h"
+#include "model/GameSettingsFile.h"
+#include "net/NetTestServer.h"
 #include "app/FolderLock.h"
 #include "model/ViewSettings.h"
 
@@ -119,11 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
                         "[TFormMain]\r\nPosition=a,b\r\nLeftPanelWidth=-9000\r\nDrawsExclude=-4\r\n", nullptr, 1500}),
     [](const auto& row) { return std::string(row.param.Name); });
 
-// An unattended run leaves its note in the log and ends by itself: nothing
-// waits for a click.
-TEST(MainWindow, LoadOnlyEndsWithoutAMessageBox) {
+// An unattended run downloads the new draws, leaves its note in the log and
+// ends by itself: nothing waits for a click. The archive's address and the test
+// CA come from the settings file; the archive ends with draw 1203.
+TEST(MainWindow, LoadOnlyDownloadsAndEndsWithoutAMessageBox) {
+    nettest::NetTest::ClearProxyVariables();
+    const nettest::TTestServer& server = nettest::TTestServer::Get();
     test::TempDir dir;
-    test::CopySampleArchive(dir.path());
+    SaveProxySettings(dir / "CorvelLotto_6x48.ini",
+                      {kProxyOff, "", 80, "", "", server.CAFile(), "", server.Https("/workbooks/archive.xlsx")});
+    WriteArchiveFile(dir / "CorvelLotto_6x48.ldr", {test::MakeDraw(1203, {1, 2, 3, 4, 5, 6})});
     app::StartupSwitches switches;
     switches.LoadOnly = true;
     test::ModalWatcher watcher;
@@ -132,17 +140,27 @@ TEST(MainWindow, LoadOnlyEndsWithoutAMessageBox) {
     EXPECT_FALSE(window.Initialise()) << "loadonly quits after loading";
     EXPECT_EQ(watcher.Opened(), 0) << "a message box waited for a click";
     ASSERT_FALSE(window.Hooks().Messages().isEmpty());
-    EXPECT_TRUE(window.Hooks().Messages().back().startsWith(QStringLiteral("Загрузка тиражей из сети")));
+    EXPECT_EQ(window.Hooks().Messages().back(), QStringLiteral("Загружено новых тиражей: 2."));
+    EXPECT_EQ(window.Workspace().Archive().Draws().size(), 3u);
+    EXPECT_FALSE(window.Workspace().UnattendedFailed());
 }
 
-TEST(MainWindow, LoadOnlyProgramEndsByItselfAndWritesItsNoteToStandardError) {
+// A download that fails in an unattended run says why on standard error, asks
+// nobody about a retry, and ends the program with exit code 1.
+TEST(MainWindow, LoadOnlyProgramEndsByItselfAndReportsAFailedDownload) {
     test::TempDir dir;
     test::CopySampleArchive(dir.path());
+    TProxySettings proxy;
+    proxy.ArchiveUrl = "https://127.0.0.1:1/ru/arhivs/corvel-lotto/download/1";
+    SaveProxySettings(dir / "CorvelLotto_6x48.ini", proxy);
+    const std::string before = test::ReadBytes(dir / "CorvelLotto_6x48.ldr");
     const test::GuiRun run =
         test::RunGuiProgram({"--data-dir", dir.path().string(), "/LOADONLY"}, std::chrono::seconds(60));
     ASSERT_TRUE(run.Ended) << "the program still waited after a minute: " << run.Err;
-    EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_NE(run.Err.find("Загрузка тиражей из сети будет доступна"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("Ошибка загрузки архива тиражей с сайта"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("127.0.0.1:1"), std::string::npos) << run.Err;
+    EXPECT_EQ(test::ReadBytes(dir / "CorvelLotto_6x48.ldr"), before);
 }
 
 TEST(MainWindow, ClosingDuringALongOperationStopsItFirst) {

@@ -150,7 +150,9 @@ const char* KindName(ENetworkError::EKind kind) {
     return "?";
 }
 
-void NetTest::SetUp() {
+void NetTest::SetUp() { ClearProxyVariables(); }
+
+void NetTest::ClearProxyVariables() {
     for (const char* name :
          {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         ::unsetenv(name);

@@ -97,6 +97,10 @@ const char* KindName(ENetworkError::EKind kind);
 // Every test starts without the proxy variables of the environment, so none
 // of the machine's settings changes what a request does.
 class NetTest : public ::testing::Test {
+  public:
+    // Unsets http_proxy, https_proxy and the others, in either case.
+    static void ClearProxyVariables();
+
   protected:
     void SetUp() override;
     TTestServer& Server() { return TTestServer::Get(); }
