@@ -135,7 +135,7 @@ void ScenarioRunner::Finish() {
         const std::vector<TChanceFigures> figures = study_->Figures();
         for (std::size_t i = 0; i < report_.Lines.size() && i < figures.size(); ++i)
             report_.Lines[i].Chance = figures[i];
-        report_.Chance = study_->Summary();
+        report_.Chance = study_->Summary(figures);
         study_.reset();
     }
     cycle_ = 0;

@@ -13,56 +13,66 @@ namespace {
 
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32 && c != '\0'; }
 
-// The fields of a line into `out`, reusing its strings.
-void SplitInto(std::string_view line, std::vector<std::string>& out) {
-    std::size_t count = 0;
-    auto next = [&]() -> std::string& {
-        if (count == out.size()) out.emplace_back();
-        std::string& field = out[count++];
-        field.clear();
-        return field;
-    };
+// The characters that end an unquoted field: ';' and codes 1..32.
+constexpr std::array<bool, 256> kEndsField = [] {
+    std::array<bool, 256> t{};
+    for (int c = 1; c <= 32; ++c) t[static_cast<std::size_t>(c)] = true;
+    t[static_cast<unsigned char>(';')] = true;
+    return t;
+}();
+
+// Hands each field of a line to put(raw, doubled): the field as it stands in
+// the line (a quoted one without its quotes), and whether it holds doubled
+// quotes still to be read as one (see Unquoted).
+template <typename Put>
+void ForEachField(std::string_view line, Put&& put) {
     std::size_t i = 0;
     const std::size_t n = line.size();
     while (i < n && IsBlankOrControl(line[i])) ++i;
-    if (i == n) {
-        out.resize(0);
-        return;
-    }
+    if (i == n) return;
     while (true) {
-        std::string& field = next();
         if (i < n && line[i] == '"') {
-            ++i;
+            const std::size_t start = ++i;
+            bool doubled = false;
             while (i < n) {
                 if (line[i] == '"') {
                     if (i + 1 < n && line[i + 1] == '"') {
-                        field += '"';
+                        doubled = true;
                         i += 2;
                         continue;
                     }
-                    ++i;
                     break;
                 }
-                field += line[i++];
+                ++i;
             }
+            put(line.substr(start, i - start), doubled);
+            if (i < n) ++i;  // the closing quote
         } else {
             const std::size_t start = i;
-            while (i < n && line[i] != ';' && !IsBlankOrControl(line[i])) ++i;
-            field.assign(line.substr(start, i - start));
+            while (i < n && !kEndsField[static_cast<unsigned char>(line[i])]) ++i;
+            put(line.substr(start, i - start), false);
         }
         while (i < n && IsBlankOrControl(line[i])) ++i;
-        if (i == n) break;
+        if (i == n) return;
         if (line[i] == ';') {
             ++i;
             while (i < n && IsBlankOrControl(line[i])) ++i;
             // A ';' at the end of the line: one more, empty field.
             if (i == n) {
-                next();
-                break;
+                put({}, false);
+                return;
             }
         }
     }
-    out.resize(count);
+}
+
+// A quoted field's value: each doubled quote read as one.
+void Unquoted(std::string_view raw, std::string& out) {
+    out.clear();
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        out += raw[k];
+        if (raw[k] == '"') ++k;
+    }
 }
 
 // A whole decimal integer with an optional sign; anything else is 0.
@@ -83,7 +93,10 @@ void AppendNumber(std::string& out, std::int64_t value) {
 
 std::vector<std::string> SplitDrawsCsvLine(std::string_view line) {
     std::vector<std::string> fields;
-    SplitInto(line, fields);
+    ForEachField(line, [&](std::string_view raw, bool doubled) {
+        fields.emplace_back(raw);
+        if (doubled) Unquoted(raw, fields.back());
+    });
     return fields;
 }
 
@@ -114,14 +127,6 @@ std::string DrawsCsvText(const TDrawsArray& draws, std::int64_t from, std::int64
 
 namespace {
 
-// The characters that end an unquoted field: ';' and codes 1..32.
-constexpr std::array<bool, 256> kEndsField = [] {
-    std::array<bool, 256> t{};
-    for (int c = 1; c <= 32; ++c) t[static_cast<std::size_t>(c)] = true;
-    t[static_cast<unsigned char>(';')] = true;
-    return t;
-}();
-
 // The fields of one line as views into it; a quoted field with doubled quotes
 // is unescaped into `spare`. At most kMaxFields are kept: a line with more has
 // the wrong count anyway, which `Count` still tells.
@@ -133,58 +138,16 @@ struct TLineFields {
 
     void Split(std::string_view line) {
         Count = 0;
-        std::size_t i = 0;
-        const std::size_t n = line.size();
-        while (i < n && IsBlankOrControl(line[i])) ++i;
-        if (i == n) return;
-        auto put = [&](std::string_view v) {
-            if (Count < kMaxFields) Field[Count] = v;
+        ForEachField(line, [this](std::string_view raw, bool doubled) {
+            if (Count < kMaxFields) {
+                if (doubled) {
+                    Unquoted(raw, Spare[Count]);
+                    raw = Spare[Count];
+                }
+                Field[Count] = raw;
+            }
             ++Count;
-        };
-        while (true) {
-            if (i < n && line[i] == '"') {
-                const std::size_t start = ++i;
-                bool doubled = false;
-                while (i < n) {
-                    if (line[i] == '"') {
-                        if (i + 1 < n && line[i + 1] == '"') {
-                            doubled = true;
-                            i += 2;
-                            continue;
-                        }
-                        break;
-                    }
-                    ++i;
-                }
-                const std::string_view raw = line.substr(start, i - start);
-                if (i < n) ++i;  // the closing quote
-                if (!doubled || Count >= kMaxFields) {
-                    put(raw);
-                } else {
-                    std::string& out = Spare[Count];
-                    out.clear();
-                    for (std::size_t k = 0; k < raw.size(); ++k) {
-                        out += raw[k];
-                        if (raw[k] == '"') ++k;  // the second of a doubled quote
-                    }
-                    put(out);
-                }
-            } else {
-                const std::size_t start = i;
-                while (i < n && !kEndsField[static_cast<unsigned char>(line[i])]) ++i;
-                put(line.substr(start, i - start));
-            }
-            while (i < n && IsBlankOrControl(line[i])) ++i;
-            if (i == n) return;
-            if (line[i] == ';') {
-                ++i;
-                while (i < n && IsBlankOrControl(line[i])) ++i;
-                if (i == n) {
-                    put({});
-                    return;
-                }
-            }
-        }
+        });
     }
 };
 

@@ -376,11 +376,10 @@ std::vector<TChanceFigures> TChanceStudy::Figures() const {
     return figures;
 }
 
-TChanceSummary TChanceStudy::Summary() const {
+TChanceSummary TChanceStudy::Summary(const std::vector<TChanceFigures>& figures) const {
     TChanceSummary s;
     s.PrizesDecide = prizesDecide_;
     s.HalvesCorrelation = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<TChanceFigures> figures = Figures();
     s.FamilyRepeats = repeats_;
     double bestP = 2;
     std::vector<double> older, newer;

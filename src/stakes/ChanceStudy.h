@@ -122,7 +122,8 @@ class TChanceStudy {
     int Draws() const { return static_cast<int>(draws_.size()); }
     // Figures of every line seen, by line.
     std::vector<TChanceFigures> Figures() const;
-    TChanceSummary Summary() const;
+    // Across the lines, from their figures (Figures()).
+    TChanceSummary Summary(const std::vector<TChanceFigures>& figures) const;
 
   private:
     struct TLine {

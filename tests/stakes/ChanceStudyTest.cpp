@@ -168,7 +168,7 @@ TEST(ChanceStudy, WithoutPrizesTheStakesWithThreeMatchesDecide) {
     EXPECT_NEAR(f[0].HitsP, ExactTail(6, false, hits), 4 * f[0].HitsError + 2.0 / kChanceRepeats);
     // Every random draw pays nothing, as the real ones did.
     EXPECT_EQ(f[0].PrizesP, 1.0);
-    const TChanceSummary s = study.Summary();
+    const TChanceSummary s = study.Summary(f);
     EXPECT_FALSE(s.PrizesDecide);
     EXPECT_EQ(s.Lines, 2);
 }
@@ -209,7 +209,7 @@ TEST(ChanceStudy, TheBestOfTwoLinesIsAllowedFor) {
     const auto f = two.Figures();
     EXPECT_GE(f[0].FamilyP, f[0].PrizesP);
     EXPECT_LE(f[0].FamilyP, std::min(1.0, 2 * f[0].PrizesP) + 4 * f[0].PrizesError);
-    const TChanceSummary s = two.Summary();
+    const TChanceSummary s = two.Summary(f);
     EXPECT_EQ(s.Lines, 2);
     const int best = f[0].PrizesP <= f[1].PrizesP ? 0 : 1;
     EXPECT_EQ(s.Best, best);
@@ -228,7 +228,7 @@ TEST(ChanceStudy, ALineTooLargeForItsRepeatsGetsFewerWithTheirError) {
     EXPECT_EQ(f[0].Repeats, kChanceMinRepeats);
     EXPECT_EQ(f[1].Repeats, 200);
     EXPECT_GT(f[0].HitsError, 0);
-    EXPECT_EQ(study.Summary().FamilyRepeats, kChanceMinRepeats);
+    EXPECT_EQ(study.Summary(f).FamilyRepeats, kChanceMinRepeats);
 }
 
 TEST(ChanceStudy, RandomDrawsAreSixDistinctNumbersEachOftenAlike) {
