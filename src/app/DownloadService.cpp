@@ -45,6 +45,21 @@ TDownloadOutcome DownloadService::FetchNewDraws(const std::string& url) {
     return outcome;
 }
 
+void DownloadService::RememberChosenProxy() {
+    // Only the user's own automatic mode is remembered, not a one-off mode of
+    // the command line.
+    const TProxySettings& used = session_->ProxySettings();
+    TProxySettings stored = settings_.Proxy();
+    if (stored.Mode != kProxyAuto || used.Mode != kProxyAuto) return;
+    if (used.Server == stored.Server && used.Port == stored.Port) return;
+    stored.Server = used.Server;
+    stored.Port = used.Port;
+    stored.Username.clear();
+    stored.Password.clear();
+    // A failure is reported; the draws are in all the same.
+    settings_.SaveProxy(stored);
+}
+
 std::optional<TDownloadOutcome> DownloadService::Download(const TDownloadRequest& request) {
     BusyGuard busy(hooks_);
     TProxySettings proxy = settings_.Proxy();
@@ -74,6 +89,7 @@ std::optional<TDownloadOutcome> DownloadService::Download(const TDownloadRequest
             outcome = FetchNewDraws(url);
             // The archive could not be saved (reported): nothing was added.
             if (saveFailed_) outcome.reset();
+            if (outcome) RememberChosenProxy();
             break;
         } catch (const ECorvelError& e) {
             if (hooks_.StopRequested()) {

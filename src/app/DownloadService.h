@@ -52,6 +52,9 @@ class DownloadService {
 
   private:
     TDownloadOutcome FetchNewDraws(const std::string& url);
+    // After a download through the automatic mode: the proxy that delivered
+    // is written to the settings when it is not the one stored there.
+    void RememberChosenProxy();
 
     const DataFiles& files_;
     UiHooks& hooks_;

@@ -68,8 +68,7 @@ void THttpSession::ShowStatus(std::string_view detail) const {
     options_.Status(text);
 }
 
-void THttpSession::DownloadOnce(std::string_view url, const std::filesystem::path& path,
-                                const TProxyAddress* viaSearch) {
+void THttpSession::DownloadOnce(std::string_view url, const std::filesystem::path& path, const TProxyAddress* chosen) {
     detail::TTransferSettings s;
     s.FollowRedirects = true;
     s.ConnectTimeout = options_.ConnectTimeout;
@@ -78,9 +77,9 @@ void THttpSession::DownloadOnce(std::string_view url, const std::filesystem::pat
     s.CAFile = proxy_.CAFile;
     s.StopRequested = options_.StopRequested;
     s.CookieShare = share_;
-    if (viaSearch) {
-        s.Proxy.Host = viaSearch->Host;
-        s.Proxy.Port = viaSearch->Port;
+    if (chosen) {
+        s.Proxy.Host = chosen->Host;
+        s.Proxy.Port = chosen->Port;
         s.HttpsOnly = true;
     } else if (proxy_.Mode == kProxyManual && !Trim(proxy_.Server).empty()) {
         if (proxy_.Port < 1 || proxy_.Port > 65535)
@@ -104,6 +103,20 @@ void THttpSession::DownloadToFile(std::string_view url, const std::filesystem::p
         DownloadOnce(url, path, nullptr);
         return;
     }
+    int tried = 0;
+    // The proxy chosen last time (kept in the settings) goes first; only when
+    // it fails is the directory searched.
+    if (found_.empty() && !Trim(proxy_.Server).empty() && proxy_.Port >= 1 && proxy_.Port <= 65535) {
+        const TProxyAddress stored{std::string(Trim(proxy_.Server)), proxy_.Port};
+        try {
+            ++tried;
+            DownloadOnce(url, path, &stored);
+            return;
+        } catch (const ENetworkError& e) {
+            if (!AnotherProxyMayHelp(e.Kind())) throw;
+            ForgetChosenProxy();
+        }
+    }
     if (found_.empty()) {
         ShowStatus(texts::kNetProxySearching);
         THttpOptions directory = options_.DirectoryRequests;
@@ -111,10 +124,15 @@ void THttpSession::DownloadToFile(std::string_view url, const std::filesystem::p
         directory.StopRequested = options_.StopRequested;
         found_ = SearchProxyDirectory(proxy_.Directory, directory);
     }
-    for (int tried = 1;; ++tried) {
+    for (;;) {
         try {
+            ++tried;
             const TProxyAddress proxy = found_.front();
             DownloadOnce(url, path, &proxy);
+            proxy_.Server = proxy.Host;
+            proxy_.Port = proxy.Port;
+            proxy_.Username.clear();
+            proxy_.Password.clear();
             return;
         } catch (const ENetworkError& e) {
             if (!AnotherProxyMayHelp(e.Kind())) throw;
@@ -122,6 +140,13 @@ void THttpSession::DownloadToFile(std::string_view url, const std::filesystem::p
                 throw ENetworkError(e.Kind(), Format(texts::kNetAllProxiesFailed, {tried, e.what()}), e.HttpStatus());
         }
     }
+}
+
+void THttpSession::ForgetChosenProxy() {
+    proxy_.Server.clear();
+    proxy_.Port = 0;
+    proxy_.Username.clear();
+    proxy_.Password.clear();
 }
 
 }  // namespace corvel::net

@@ -58,6 +58,8 @@ class THttpSession {
     // New proxy settings (after the proxy dialog); the proxies found so far
     // are forgotten, the cookies kept.
     void SetProxySettings(TProxySettings proxy);
+    // The settings with the automatic mode's choice: the proxy that delivered
+    // last, or no server once the stored one failed.
     const TProxySettings& ProxySettings() const { return proxy_; }
 
     // Downloads the address into the file as HttpGetToFile does (the old file
@@ -81,7 +83,8 @@ class THttpSession {
 
   private:
     void ShowStatus(std::string_view detail) const;
-    void DownloadOnce(std::string_view url, const std::filesystem::path& path, const TProxyAddress* viaSearch);
+    void DownloadOnce(std::string_view url, const std::filesystem::path& path, const TProxyAddress* chosen);
+    void ForgetChosenProxy();
 
     TProxySettings proxy_;
     THttpSessionOptions options_;

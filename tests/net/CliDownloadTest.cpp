@@ -11,6 +11,7 @@
 #include "NetTestServer.h"
 #include "TestSupport.h"
 #include "cli/CliRunner.h"
+#include "model/GameSettingsFile.h"
 
 namespace corvel::nettest {
 namespace {
@@ -88,6 +89,42 @@ TEST_F(CliDownload, FailuresAskToRetryAndLeaveTheArchiveAsItWas) {
         EXPECT_EQ(ArchiveBytes(), before) << c.Workbook;
     }
     EXPECT_EQ(Run({"download", "--proxy-mode", "3"}).ExitCode, 2);
+}
+
+// The automatic proxy mode of the settings: the proxy that delivered is
+// written back, with the mode and the other keys as they were, and goes
+// first the next time; a one-off --proxy-mode 1 leaves the settings alone.
+TEST_F(CliDownload, TheProxyChosenAutomaticallyIsRememberedInTheSettings) {
+    ArchiveUpTo1200();
+    const auto ini = dir_->path() / "CorvelLotto_6x48.ini";
+    TProxySettings proxy;
+    proxy.Mode = kProxyAuto;
+    proxy.CAFile = Server().CAFile();
+    proxy.Directory = Server().Https("/directory/open");
+    proxy.ArchiveUrl = Server().Https("/workbooks/archive.xlsx");
+    SaveProxySettings(ini, proxy);
+    const std::size_t mark = Server().LogLines().size();
+    const auto r = Run({"download"});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Загружено новых тиражей: 5.\n");
+    TProxySettings expected = proxy;
+    expected.Server = "127.0.0.1";
+    expected.Port = Server().Ports().OpenProxy;
+    EXPECT_EQ(LoadProxySettings(ini), expected);
+    EXPECT_EQ(NewLogLines(mark, "DIRECTORY").size(), 1u);
+
+    ASSERT_EQ(Run({"download"}).ExitCode, 0);
+    EXPECT_EQ(NewLogLines(mark, "DIRECTORY").size(), 1u);  // the stored proxy served
+    EXPECT_EQ(NewLogLines(mark, "PROXY").size(), 2u);
+
+    TProxySettings off;
+    off.CAFile = Server().CAFile();
+    off.Directory = proxy.Directory;
+    SaveProxySettings(ini, off);
+    const std::string before = test::ReadBytes(ini);
+    ASSERT_EQ(Run({"download", "--url", proxy.ArchiveUrl, "--proxy-mode", "1"}).ExitCode, 0);
+    EXPECT_EQ(NewLogLines(mark, "PROXY").size(), 3u);
+    EXPECT_EQ(test::ReadBytes(ini), before);
 }
 
 }  // namespace

@@ -202,6 +202,8 @@ TEST_F(HttpSession, AutomaticModeSearchesTheDirectoryAndTriesItsProxiesInTurn) {
     EXPECT_EQ(NewLogLines(mark, "PROXY"),
               std::vector<std::string>{"PROXY openproxy CONNECT " + Server().Host() + " auth=none"});
     EXPECT_EQ(rig.Session->FoundProxies(), (std::vector<TProxyAddress>{{"127.0.0.1", ports.OpenProxy}}));
+    EXPECT_EQ(rig.Session->ProxySettings().Server, "127.0.0.1");
+    EXPECT_EQ(rig.Session->ProxySettings().Port, ports.OpenProxy);
 
     // The proxy that worked serves the next download without a new search.
     rig.Statuses.clear();
@@ -265,6 +267,47 @@ TEST_F(HttpSession, AutomaticModeStopsAtTheSitesOwnAnswerAndWhenEveryProxyFailed
 
     EXPECT_EQ(test::ReadBytes(file), "old archive");
     EXPECT_EQ(test::FolderEntries(dir.path()), std::vector<std::string>{"archive.bin"});
+}
+
+// The proxy chosen on an earlier evening (kept in the settings) is tried
+// before any search; once it fails, it is forgotten and the directory's
+// proxies are tried as usual.
+TEST_F(HttpSession, AutomaticModeTriesTheStoredProxyBeforeSearching) {
+    const TServerPorts& ports = Server().Ports();
+    test::TempDir dir;
+    const std::size_t mark = Server().LogLines().size();
+    TProxySettings stored = Automatic(Server().Https("/directory/open"));
+    stored.Server = "127.0.0.1";
+    stored.Port = ports.OpenProxy;
+    SessionRig works(stored);
+    works.Session->DownloadToFile(Server().Https("/text"), dir / "archive.bin");
+    EXPECT_EQ(test::ReadBytes(dir / "archive.bin"), kText);
+    EXPECT_EQ(works.Statuses, std::vector<std::string>{AttemptText(1, ports.OpenProxy)});
+    EXPECT_TRUE(NewLogLines(mark, "DIRECTORY").empty());
+    EXPECT_EQ(works.Session->ProxySettings().Port, ports.OpenProxy);
+
+    stored.Port = ports.Dead[4];
+    SessionRig fails(stored);
+    fails.Session->DownloadToFile(Server().Https("/binary"), dir / "archive.bin");
+    EXPECT_EQ(test::ReadBytes(dir / "archive.bin"), BinaryBody());
+    EXPECT_EQ(fails.Statuses,
+              (std::vector<std::string>{AttemptText(1, ports.Dead[4]), Waiting(texts::kNetProxySearching),
+                                        AttemptText(2, ports.OpenProxy)}));
+    EXPECT_EQ(NewLogLines(mark, "DIRECTORY").size(), 1u);
+    EXPECT_EQ(fails.Session->ProxySettings().Server, "127.0.0.1");
+    EXPECT_EQ(fails.Session->ProxySettings().Port, ports.OpenProxy);
+
+    // A stored proxy and every listed one dead: all are counted, none kept.
+    stored.Directory = Server().Https("/directory/dead");
+    SessionRig none(stored);
+    const TNetFailure allFailed =
+        NetFailureOf([&] { none.Session->DownloadToFile(Server().Https("/text"), dir / "archive.bin"); });
+    EXPECT_EQ(allFailed.Kind, EKind::Proxy);
+    EXPECT_EQ(allFailed.Message,
+              Format(texts::kNetAllProxiesFailed,
+                     {4, Format(texts::kNetProxyConnectFailed, {"127.0.0.1:" + std::to_string(ports.Dead[2])})}));
+    EXPECT_TRUE(none.Session->ProxySettings().Server.empty());
+    EXPECT_EQ(none.Session->ProxySettings().Port, 0);
 }
 
 TEST_F(HttpSession, AutomaticModeFetchesAnHttpAddressDirectly) {
