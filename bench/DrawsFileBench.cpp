@@ -2,7 +2,8 @@
 // a 1,000,000-line file (code page 1251, CR LF) whole, next to reading it and
 // finding its draws (splitting, number checks, the archive's numbers), in the
 // same run; the target is at most 3x. The whole import with the archive's save
-// is printed beside it. A missed target is reported, never turned into a
+// is measured the same way against the plain read and one durable write of
+// the archive's bytes. A missed target is reported, never turned into a
 // failure.
 //
 // Usage: corvel_draws_bench [--quick]   (--quick: 20,000 lines)
@@ -71,6 +72,17 @@ int main(int argc, char** argv) {
         parsed = std::min(parsed, Ms(std::chrono::steady_clock::now() - t0));
         if (bytes.empty()) return EXIT_FAILURE;
     }
+    // The archive's own save cannot be avoided either: one durable write of
+    // as many bytes as the archive file takes.
+    double written = 1e300;
+    {
+        const std::string archiveBytes(found * TDrawRec::kFileSize, '\x01');
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            const auto t0 = std::chrono::steady_clock::now();
+            WriteFileAtomically(dir / "written.bin", archiveBytes);
+            written = std::min(written, Ms(std::chrono::steady_clock::now() - t0));
+        }
+    }
     {
         QuietHooks hooks;
         for (int repeat = 0; repeat < (quick ? 1 : 2); ++repeat) {
@@ -87,7 +99,11 @@ int main(int argc, char** argv) {
     std::printf("draws file of %d lines (%ju bytes): plain read %.1f ms, read and find its %zu draws %.1f ms\n", lines,
                 static_cast<std::uintmax_t>(fs::file_size(file)), read, found, parsed);
     std::printf("ratio %.2f, target <= %.1f: %s\n", ratio, kTarget, ratio <= kTarget ? "ok" : "MISSED");
-    std::printf("the whole import with the archive saved: %.1f ms\n", imported);
+    const double whole = imported / (read + written);
+    std::printf("the whole import with the archive saved: %.1f ms; a plain read and a durable write of the archive's "
+                "%zu bytes: %.1f ms; ratio %.2f, target <= %.1f: %s\n",
+                imported, found * TDrawRec::kFileSize, read + written, whole, kTarget,
+                whole <= kTarget ? "ok" : "MISSED");
     if (quick) std::printf("(quick run: the timings are not representative)\n");
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -160,24 +160,27 @@ std::int64_t SmallOr0(std::string_view t) {
     return IntegerOr0(t);
 }
 
-// The line as the export writes it - number;"date";n1..n6;e1;e2, no blanks,
-// numbers of one or two digits, no quote inside the date - read in one pass;
-// false for any other line, which then takes the general way.
-bool ReadPlainLine(std::string_view line, std::int64_t& number, std::string_view& date, TDrawRec& rec) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
+// The line at p as the export writes it - number;"date";n1..n6;e1;e2, no
+// blanks, numbers of one or two digits, a date of at most 32 bytes without
+// quotes or line ends - read in one pass with its line end (CR LF, LF, a lone
+// CR or the end of the text); next is where the following line starts. False
+// for any other line, which then takes the general way.
+bool ReadPlainLine(const char* p, const char* const end, const char*& next, std::int64_t& number,
+                   std::string_view& date, TDrawRec& rec) {
     std::int64_t n = 0;
     const char* digits = p;
     while (p < end && static_cast<unsigned>(*p - '0') < 10 && p - digits < 10) n = n * 10 + (*p++ - '0');
     if (p == digits || p + 2 >= end || p[0] != ';' || p[1] != '"') return false;
     p += 2;
-    const char* close = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-    if (!close || close + 1 >= end || close[1] != ';') return false;
+    const char* close = p;
+    const char* const dateLimit = std::min(end, p + 33);
+    while (close < dateLimit && *close != '"' && *close != '\n' && *close != '\r') ++close;
+    if (close >= dateLimit || *close != '"' || close + 1 >= end || close[1] != ';') return false;
     date = std::string_view(p, static_cast<std::size_t>(close - p));
     p = close + 2;
     std::array<unsigned, 8> v{};
     for (std::size_t k = 0; k < v.size(); ++k) {
-        // One or two digits, then ';' (the last one: the end of the line).
+        // One or two digits, then ';' (the last one: the line end).
         if (end - p < 1) return false;
         const unsigned c0 = static_cast<unsigned char>(p[0]) - '0';
         const unsigned c1 = end - p > 1 ? static_cast<unsigned char>(p[1]) - '0' : 10u;
@@ -190,7 +193,14 @@ bool ReadPlainLine(std::string_view line, std::int64_t& number, std::string_view
             ++p;
         }
     }
-    if (p != end) return false;
+    if (p == end)
+        next = end;
+    else if (*p == '\n')
+        next = p + 1;
+    else if (*p == '\r')
+        next = p + 1 < end && p[1] == '\n' ? p + 2 : p + 1;
+    else
+        return false;
     number = n;
     for (std::size_t k = 0; k < 6; ++k) rec.Numbers[k] = static_cast<std::uint8_t>(v[k]);
     rec.Extra = {static_cast<std::uint8_t>(v[6]), static_cast<std::uint8_t>(v[7])};
@@ -241,18 +251,12 @@ TDrawsImport ParseDrawsCsv(std::string_view text, const TDrawsArray& archive) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
-        // Lines end at LF; a CR ends one too (CR LF counts once).
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        if (!lf) lf = end;
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
-        const char* stop = cr ? cr : lf;
-        const std::string_view row(p, static_cast<std::size_t>(stop - p));
-        p = stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n' ? stop + 2 : stop + 1;
         ++lineNumber;
         std::int64_t plainNumber = 0;
         std::string_view plainDate;
         TDrawRec plain;
-        if (ReadPlainLine(row, plainNumber, plainDate, plain)) {
+        if (const char* next = nullptr; ReadPlainLine(p, end, next, plainNumber, plainDate, plain)) {
+            p = next;
             if (plainNumber <= 0 || plainNumber > INT32_MAX || !SoundNumbers(plain)) {
                 refuse();
                 continue;
@@ -267,6 +271,13 @@ TDrawsImport ParseDrawsCsv(std::string_view text, const TDrawsArray& archive) {
             result.Added.push_back(plain);
             continue;
         }
+        // Lines end at LF; a CR ends one too (CR LF counts once).
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lf) lf = end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+        const char* stop = cr ? cr : lf;
+        const std::string_view row(p, static_cast<std::size_t>(stop - p));
+        p = stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n' ? stop + 2 : stop + 1;
         line.Split(row);
         if (line.Count == 0) continue;
         if (line.Count != 9 && line.Count != 10) {

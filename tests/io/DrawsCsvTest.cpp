@@ -131,5 +131,28 @@ TEST(DrawsCsv, LinesNearTheExportFormAreReadAsTheRuleSays) {
     EXPECT_EQ(r.FirstRefused, (std::vector<std::int64_t>{7}));
 }
 
+// Where one line ends and the next begins, whichever way a line is read: a
+// lone CR, LF alone, no end after the last line, and a date whose closing
+// quote is missing (the quote of the next line is not its end).
+TEST(DrawsCsv, EveryKindOfLineEndSeparatesTheDraws) {
+    const std::string text =
+        "1;\"a\";1;2;3;4;5;6;0;0\r"
+        "2;\"b\";7;8;9;10;11;12;0;0\n"
+        "3;\"c;13;14;15;16;17;18;0;0\r\n"
+        "4;\"d\";19;20;21;22;23;24;0;0\r\r\n"
+        "5;\"e\";25;26;27;28;29;30;1;2";
+    const TDrawsImport r = ParseDrawsCsv(text, {});
+    std::vector<std::int32_t> numbers;
+    std::string dates;
+    for (const TDrawRec& rec : r.Added) {
+        numbers.push_back(rec.Number);
+        dates += rec.DateText();
+    }
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2, 4, 5}));
+    EXPECT_EQ(dates, "abde");
+    EXPECT_EQ(r.Added.back().Extra, (std::array<std::uint8_t, 2>{1, 2}));
+    EXPECT_EQ(r.FirstRefused, (std::vector<std::int64_t>{3}));
+}
+
 }  // namespace
 }  // namespace corvel
