@@ -91,6 +91,18 @@ std::optional<TDownloadOutcome> DownloadService::Download(const TDownloadRequest
             if (saveFailed_) outcome.reset();
             if (outcome) RememberChosenProxy();
             break;
+        } catch (const net::ENetworkError& e) {
+            if (hooks_.StopRequested()) {
+                hooks_.ShowStatus(texts::kOperationStopped);
+                break;
+            }
+            // No proxy to go through: the site was not asked, and asking again
+            // at once would only repeat the search.
+            if (e.SearchFailed()) {
+                hooks_.Error(e.what());
+                break;
+            }
+            if (!hooks_.Ask(Format(texts::kDrawsDownloadRetry, {std::string(e.what())}), false)) break;
         } catch (const ECorvelError& e) {
             if (hooks_.StopRequested()) {
                 hooks_.ShowStatus(texts::kOperationStopped);

@@ -51,10 +51,15 @@ class ENetworkError : public ECorvelError {
     EKind Kind() const { return kind_; }
     // The HTTP status of an HttpStatus error (or of a proxy's refusal), else 0.
     int HttpStatus() const { return httpStatus_; }
+    // The automatic proxy search failed, so the request itself was never
+    // sent: asking to try again would only repeat the search.
+    bool SearchFailed() const { return searchFailed_; }
+    void SetSearchFailed() { searchFailed_ = true; }
 
   private:
     EKind kind_;
     int httpStatus_;
+    bool searchFailed_ = false;
 };
 
 // Body limits of the single requests: a text is held in memory, a file goes to

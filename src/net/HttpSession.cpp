@@ -122,7 +122,12 @@ void THttpSession::DownloadToFile(std::string_view url, const std::filesystem::p
         THttpOptions directory = options_.DirectoryRequests;
         directory.CAFile = proxy_.CAFile;
         directory.StopRequested = options_.StopRequested;
-        found_ = SearchProxyDirectory(proxy_.Directory, directory);
+        try {
+            found_ = SearchProxyDirectory(proxy_.Directory, directory);
+        } catch (ENetworkError& e) {
+            if (e.Kind() != EKind::Stopped) e.SetSearchFailed();
+            throw;
+        }
     }
     for (;;) {
         try {

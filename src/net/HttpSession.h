@@ -68,7 +68,8 @@ class THttpSession {
     // dropped and the next one tried; when none delivers, the error says how
     // many were tried and what went wrong last. A stop, an HTTP error status
     // of the server, an over-long body or a refused redirect are the site's
-    // answer and end the download at once.
+    // answer and end the download at once. A failed search is marked
+    // (ENetworkError::SearchFailed): nothing was requested from the site.
     void DownloadToFile(std::string_view url, const std::filesystem::path& path);
 
     // Requests made by this session, each try through another proxy counted.

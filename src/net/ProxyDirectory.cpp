@@ -74,6 +74,10 @@ std::optional<int> PortNumber(std::string_view text) {
     throw ENetworkError(EKind::BadReply, Format(texts::kNetProxyChoiceError, {reason}));
 }
 
+[[noreturn]] void ThrowNoProxies() {
+    throw ENetworkError(EKind::NoProxies, Format(texts::kNetProxyListError, {texts::kNetNoProxiesFound.Str()}));
+}
+
 }  // namespace
 
 std::vector<TProxyDirectoryRow> ParseProxyDirectoryPage(std::string_view html) {
@@ -107,7 +111,7 @@ std::string ProxyDirectoryQuery(int page) {
 
 std::vector<TProxyAddress> SearchProxyDirectory(std::string_view directory, const THttpOptions& options, int maxPages) {
     directory = Trim(directory);
-    if (directory.empty()) throw ENetworkError(EKind::NoProxies, texts::kNetNoProxiesFound.Str());
+    if (directory.empty()) ThrowNoProxies();
     // A directory address with a query of its own keeps it, ahead of ours.
     const std::size_t queryAt = directory.find('?');
     const std::string_view base = directory.substr(0, queryAt);
@@ -138,7 +142,7 @@ std::vector<TProxyAddress> SearchProxyDirectory(std::string_view directory, cons
         }
         if (found.size() >= kWantedProxies || rows.size() < static_cast<std::size_t>(kProxyDirectoryPageRows)) break;
     }
-    if (found.empty()) throw ENetworkError(EKind::NoProxies, texts::kNetNoProxiesFound.Str());
+    if (found.empty()) ThrowNoProxies();
     return found;
 }
 

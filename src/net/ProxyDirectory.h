@@ -57,8 +57,8 @@ std::string ProxyDirectoryQuery(int page);
 // given (redirects followed; the stop test cancels).
 //
 // Errors (ENetworkError): an empty directory address or no proxy found,
-// texts::kNetNoProxiesFound (NoProxies); a page that cannot be read or is
-// damaged, texts::kNetProxyListError around the reason; a row whose port is
+// texts::kNetNoProxiesFound (NoProxies) and a page that cannot be read or is
+// damaged, each inside texts::kNetProxyListError; a row whose port is
 // not a number from 1 to 65535 or whose address is not a host name or an IPv4
 // address, texts::kNetProxyChoiceError around it. A stop stays a stop.
 std::vector<TProxyAddress> SearchProxyDirectory(std::string_view directory, const THttpOptions& options,

@@ -127,5 +127,26 @@ TEST_F(CliDownload, TheProxyChosenAutomaticallyIsRememberedInTheSettings) {
     EXPECT_EQ(test::ReadBytes(ini), before);
 }
 
+// A directory that lists no proxy: the site is not asked, the error says why,
+// and no retry is offered, since it would only repeat the search.
+TEST_F(CliDownload, AnEmptyProxyDirectoryEndsTheDownloadWithoutARetryQuestion) {
+    ArchiveUpTo1200();
+    const std::string before = ArchiveBytes();
+    const std::size_t mark = Server().LogLines().size();
+    TProxySettings proxy;
+    proxy.Mode = kProxyAuto;
+    proxy.CAFile = Server().CAFile();
+    proxy.Directory = Server().Https("/directory/empty");
+    SaveProxySettings(dir_->path() / "CorvelLotto_6x48.ini", proxy);
+    const auto r = Run({"download", "--url", Server().Https("/workbooks/archive.xlsx")});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_NE(r.Err.find("Ошибка получения списка proxy-серверов!"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("Не найдено ни одного proxy-сервера с заданными параметрами"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("Повторить попытку?"), std::string::npos) << r.Err;
+    EXPECT_EQ(NewLogLines(mark, "DIRECTORY").size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir_->path() / "CorvelLotto_6x48.xls"));
+    EXPECT_EQ(ArchiveBytes(), before);
+}
+
 }  // namespace
 }  // namespace corvel::nettest

@@ -261,7 +261,9 @@ TEST_F(HttpSession, AutomaticModeStopsAtTheSitesOwnAnswerAndWhenEveryProxyFailed
     SessionRig none(Automatic(""));
     const TNetFailure noProxies = NetFailureOf([&] { none.Session->DownloadToFile(Server().Https("/text"), file); });
     EXPECT_EQ(noProxies.Kind, EKind::NoProxies);
-    EXPECT_EQ(noProxies.Message, texts::kNetNoProxiesFound.Str());
+    EXPECT_EQ(noProxies.Message, Format(texts::kNetProxyListError, {texts::kNetNoProxiesFound.Str()}));
+    EXPECT_TRUE(noProxies.SearchFailed);
+    EXPECT_FALSE(allFailed.SearchFailed);
     EXPECT_EQ(none.Statuses, std::vector<std::string>{Waiting(texts::kNetProxySearching)});
     EXPECT_EQ(none.Session->Attempts(), 0);
 
@@ -382,8 +384,9 @@ TEST_F(ProxySearch, FailuresSayWhatWentWrong) {
         std::string Message;
     };
     const std::vector<Case> cases = {
-        {"NoDirectory", "", EKind::NoProxies, texts::kNetNoProxiesFound.Str()},
-        {"EmptyList", Server().Https("/directory/empty"), EKind::NoProxies, texts::kNetNoProxiesFound.Str()},
+        {"NoDirectory", "", EKind::NoProxies, Format(texts::kNetProxyListError, {texts::kNetNoProxiesFound.Str()})},
+        {"EmptyList", Server().Https("/directory/empty"), EKind::NoProxies,
+         Format(texts::kNetProxyListError, {texts::kNetNoProxiesFound.Str()})},
         {"ListWithoutItsEnd", Server().Https("/directory/broken"), EKind::BadReply,
          Format(texts::kNetProxyListError, {Format(texts::kNetMarkerPairMissing, {kListOpen, "</table>"})})},
         {"BadPort", Server().Https("/directory/badport"), EKind::BadReply,

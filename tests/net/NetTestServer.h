@@ -80,6 +80,7 @@ struct TNetFailure {
     ENetworkError::EKind Kind = ENetworkError::EKind::Other;
     std::string Message;
     int HttpStatus = 0;
+    bool SearchFailed = false;
 };
 
 template <typename Call>
@@ -87,7 +88,7 @@ TNetFailure NetFailureOf(Call&& call) {
     try {
         call();
     } catch (const ENetworkError& e) {
-        return {true, e.Kind(), e.what(), e.HttpStatus()};
+        return {true, e.Kind(), e.what(), e.HttpStatus(), e.SearchFailed()};
     }
     return {};
 }
