@@ -93,7 +93,8 @@ class DetailsCommand : public Command {
             throw CliFailure{kExitUsage, texts::kCliDetailsDrawOrCombination.Str()};
         std::optional<TCombination> comb;
         if (combination_) {
-            auto parsed = app::ParseStakeNumbers(*combination_);
+            // Some properties depend on the order: the numbers stay as typed.
+            auto parsed = app::ParseTypedNumbers(*combination_);
             if (!parsed) throw CliFailure{kExitUsage, parsed.Error()};
             comb = *parsed;
         }

@@ -6,6 +6,8 @@ namespace corvel::app {
 
 TExpected<TCombination> ParseStakeNumbers(std::string_view text) { return corvel::ParseStakeNumbers(text); }
 
+TExpected<TCombination> ParseTypedNumbers(std::string_view text) { return corvel::ParseTypedNumbers(text); }
+
 TCheck CheckStakeComment(std::string_view utf8) { return corvel::CheckStakeComment(utf8); }
 
 std::size_t MaxStakeCommentChars() { return kMaxStakeCommentChars; }

@@ -14,6 +14,8 @@ namespace corvel::app {
 // Exactly six different numbers 1..48 separated by ";" or ",", spaces
 // allowed; given back ascending. Anything else: texts::kBadCombination.
 TExpected<TCombination> ParseStakeNumbers(std::string_view text);
+// The same in the order typed.
+TExpected<TCombination> ParseTypedNumbers(std::string_view text);
 
 // The comment of a new stake (UTF-8): required, at most
 // MaxStakeCommentChars(), and every character one that code page 1251 holds.

@@ -11,6 +11,14 @@
 namespace corvel {
 
 TExpected<TCombination> ParseStakeNumbers(std::string_view text) {
+    const auto typed = ParseTypedNumbers(text);
+    if (!typed) return typed;
+    TCombination numbers = *typed;
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+TExpected<TCombination> ParseTypedNumbers(std::string_view text) {
     auto words = SplitAny(text, ",;", true);
     std::erase_if(words, [](std::string_view w) { return Trim(w).empty(); });
     if (words.size() != kNumbersPerDraw) return Failure(texts::kBadCombination);
@@ -20,8 +28,10 @@ TExpected<TCombination> ParseStakeNumbers(std::string_view text) {
         if (!v || *v < kMinNumber || *v > kMaxNumber) return Failure(texts::kBadCombination);
         numbers[i] = static_cast<std::uint8_t>(*v);
     }
-    std::sort(numbers.begin(), numbers.end());
-    if (std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end()) return Failure(texts::kBadCombination);
+    TCombination ascending = numbers;
+    std::sort(ascending.begin(), ascending.end());
+    if (std::adjacent_find(ascending.begin(), ascending.end()) != ascending.end())
+        return Failure(texts::kBadCombination);
     return numbers;
 }
 

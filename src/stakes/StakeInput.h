@@ -12,6 +12,9 @@ namespace corvel {
 // numbers 1..48 separated by ";" or ",", spaces allowed; given back ascending.
 // Anything else is refused with texts::kBadCombination.
 TExpected<TCombination> ParseStakeNumbers(std::string_view text);
+// The same six numbers in the order typed (for the properties of a
+// combination, some of which depend on the order).
+TExpected<TCombination> ParseTypedNumbers(std::string_view text);
 
 // The comment of a new stake (UTF-8): required, at most 64 characters.
 inline constexpr std::size_t kMaxStakeCommentChars = 64;

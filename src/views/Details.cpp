@@ -6,14 +6,15 @@
 namespace corvel {
 namespace {
 
-// Every listed graph method of the registry, in registry order.
+// Every listed graph method of the registry, in registry order, named as the
+// method lists name it (the shredding methods with their formulas).
 template <typename Value>
 void AddMethodRows(const TStatList& list, std::vector<TDetailRow>& rows, Value value) {
     for (int i = 0; i < list.Count(); ++i) {
         const TStatClass& cls = *list.Item(i).StatClass;
         if (!cls.Graph || !cls.Listed) continue;
         const auto stat = list.CreateStat(i);
-        rows.push_back({stat->GetDisplayName(), std::to_string(value(*stat))});
+        rows.push_back({list.GetMethodCaption(i), std::to_string(value(*stat))});
     }
 }
 
