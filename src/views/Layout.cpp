@@ -87,7 +87,8 @@ std::uint32_t LayoutCellColour(const TLayoutMatrix& m, int r, int c, bool gradie
     if (gradient) {
         const double rows = static_cast<double>(std::max<std::size_t>(m.Counts.size(), 1));
         const double cols = static_cast<double>(std::max<std::size_t>(m.LastDraws.size(), 1));
-        auto channel = [](double v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+        // Halves go to the even neighbour, as every other rounding of the views.
+        auto channel = [](double v) { return static_cast<std::uint32_t>(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
         return channel(255 - 155 * r / rows) << 16 | channel(255 - 155 * c / cols) << 8 | channel(100 + 155 * r / rows);
     }
     auto inBlock = [](int i) { return i >= 1 && i <= 95 && (i - 1) / 5 % 2 == 0; };

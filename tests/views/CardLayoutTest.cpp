@@ -82,6 +82,12 @@ TEST(Layout, PlacesEachNumberByCountAndLastDrawAndMarksTheNextDraw) {
     EXPECT_EQ(LayoutCellColour(m, 96, 1, false), 0xFFEAEAu);
     // Row 1 of 2, column 1 of 3: 255 - 77.5, 255 - 51.7, 100 + 77.5, rounded.
     EXPECT_EQ(LayoutCellColour(m, 1, 1, true), 0xB2CBB2u);
+    // Ten rows and columns, cell (3, 3): 255 - 46.5 and 100 + 46.5 are exact
+    // halves and go to the even neighbours 208 and 146.
+    TLayoutMatrix ten;
+    ten.Counts.resize(10);
+    ten.LastDraws.resize(10);
+    EXPECT_EQ(LayoutCellColour(ten, 3, 3, true), 0xD0D092u);
 
     // No offset: no draw follows the window, nothing is marked.
     const TLayoutMatrix newest = BuildLayout(Archive(), 3, 0);
