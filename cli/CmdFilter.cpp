@@ -178,10 +178,18 @@ class FilterCommand : public Command {
             for (const auto& row : table.Rows)
                 if (row.Cells[0] == wanted) found = &row;
             if (!found) {
+                // A table may hold hundreds of thousands of values: the first
+                // few and the count say enough.
+                constexpr std::size_t kShown = 10;
                 std::string known;
-                for (const auto& row : table.Rows) known += (known.empty() ? "" : "; ") + row.Cells[0];
-                throw CliFailure{kExitUsage, Format(texts::kCliValueNotInTable,
-                                                    {wanted, ws.Statistics().Registry().Item(method).Code(), known})};
+                for (std::size_t i = 0; i < std::min(kShown, table.Rows.size()); ++i)
+                    known += (known.empty() ? "" : "; ") + table.Rows[i].Cells[0];
+                const std::string code = ws.Statistics().Registry().Item(method).Code();
+                throw CliFailure{kExitUsage,
+                                 table.Rows.size() <= kShown
+                                     ? Format(texts::kCliValueNotInTable, {wanted, code, known})
+                                     : Format(texts::kCliValueNotInLongTable,
+                                              {wanted, code, static_cast<std::int64_t>(table.Rows.size()), known})};
             }
             values.push_back(found->Value);
             text += (text.empty() ? "" : "; ") + found->Cells[0];

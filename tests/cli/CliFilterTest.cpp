@@ -1,6 +1,8 @@
 // corvel stats, prefetch, generate and filter on a copy of the sample archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -99,7 +101,17 @@ TEST_F(CliFilter, DefinitionsAndBadSteps) {
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(test::Lines(r.Out).size(), 4u);  // header, two steps, count
 
-    EXPECT_EQ(Run({"filter", "--keep", "EVEN:100=9:9"}).ExitCode, 2);
+    // A value the table lacks: a short table lists its seven values (0..6 even
+    // numbers), a long one its first ten and how many there are (48 numbers).
+    r = Run({"filter", "--keep", "EVEN:100=9:9"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Err.find("Значение \"9:9\" отсутствует в таблице EVEN. Значения: "), std::string::npos) << r.Err;
+    for (const char* value : {"0:6", "3:3", "6:0"}) EXPECT_NE(r.Err.find(value), std::string::npos) << r.Err;
+    r = Run({"filter", "--keep", "NUMS:100=99"});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Err.find("Значений в таблице: 48, первые из них: "), std::string::npos) << r.Err;
+    const std::string listed = r.Err.substr(r.Err.find("первые из них: "));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), ';'), 9) << r.Err;
     EXPECT_EQ(Run({"filter", "--keep", "EVEN100"}).ExitCode, 2);
     EXPECT_EQ(Run({"filter", "--definition", "TSD1#NOPE:10#LNO:#SF:1"}).ExitCode, 2);
     EXPECT_EQ(Run({"filter", "--definition", "TSD1#EVEN:#LNO:#SF:1"}).ExitCode,
