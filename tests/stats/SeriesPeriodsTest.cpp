@@ -147,6 +147,24 @@ TEST(PeriodsFilter, MatchesItemsThatWouldComeBackAfterTheSelectedPeriod) {
     EXPECT_EQ(FullListMatches(list, "PRDC", test::SelectedKeys({{3, 2}})), Binomial(48, 6) - Binomial(42, 6));
 }
 
+// Draw 4 is missing from the archive: the table counts periods in draw
+// numbers (1 comes back after 1, 1, 2 and 1), and so does the filter: a
+// period of 3 as the draw after #6 points at the missing #4, a period of 4
+// at #3 - not at the third or fourth draw back in the archive.
+TEST(PeriodsFilter, CountsInDrawNumbersAcrossAGapLikeTheTable) {
+    TDrawsArray draws = FiveDraws();
+    draws[3].Number = 5;
+    draws[4].Number = 6;
+    TStatList list;
+    test::RegisterOver(list, draws);
+    auto stat = Create(list, "PRDV");
+    EXPECT_EQ(Table(*stat, {0, 4}), "1 x 1:3, 1 x 2:1, 2 x 1:2, 2 x 3:1, 3 x 5:1");
+    EXPECT_EQ(FullListMatches(list, "PRDV", test::SelectedKeys({{1, 3}})), 0);
+    EXPECT_EQ(FullListMatches(list, "PRDV", test::SelectedKeys({{2, 4}})), 0);
+    EXPECT_EQ(FullListMatches(list, "PRDV", test::SelectedKeys({{11, 4}})), Binomial(47, 5));
+    EXPECT_EQ(FullListMatches(list, "PRDV", test::SelectedKeys({{1, 1}, {2, 5}})), Binomial(48, 6) - Binomial(46, 6));
+}
+
 TEST(PeriodsFilter, KeepAndRemoveAreComplements) {
     static TCombsArray full;
     if (full.Empty()) full.SetCount(EnumerateAllCombinations(full.Room()));

@@ -215,11 +215,21 @@ class TPeriodStat final : public TItemHistoryStat<MakeItems> {
     }
 
   private:
-    // The numbers of the draw `period` draws before the one after `last`
-    // (none for a period of 0, which would be that draw itself).
+    // The numbers of the draw `period` before the one after `last`. Periods
+    // are differences of draw numbers, as the table counts them, so this is
+    // the draw numbered Number(last) + 1 - period, looked for back from
+    // `last`; none when the archive lacks that number (a gap in the
+    // numbering) or for a period of 0, which would be that draw itself.
     TCombination DrawBefore(int last, int period) const {
-        if (period < 1) return {};
-        return corvel::GetDraw(*this->Context().Draws, last - period + 1, false).Numbers;
+        const TDrawsArray& draws = *this->Context().Draws;
+        if (period < 1 || last < 0 || static_cast<std::size_t>(last) >= draws.size()) return {};
+        const std::int64_t wanted = std::int64_t{draws[static_cast<std::size_t>(last)].Number} + 1 - period;
+        for (int i = last; i >= 0; --i) {
+            const TDrawRec& draw = draws[static_cast<std::size_t>(i)];
+            if (draw.Number == wanted) return draw.Numbers;
+            if (draw.Number < wanted) break;
+        }
+        return {};
     }
     std::bitset<256> RepeatingItems(const TStatDrawArray& values) const {
         std::bitset<256> hit;
