@@ -75,8 +75,9 @@ std::optional<TPrefetchData> StatisticsService::OpenPrefetch(int index) {
     if (!stats_.IsPrefetchable(index)) return std::nullopt;
     const auto path = PrefetchPath(files_.PrefetchFolder(), stats_.Item(index).Code());
     try {
-        // A missing, empty, truncated or inconsistent file is built anew.
-        if (auto data = ReadPrefetch(path)) return data;
+        // A missing, empty, truncated or inconsistent file is built anew, and
+        // so is one built from other settings.
+        if (auto data = ReadCurrentPrefetch(stats_, index, files_.PrefetchFolder())) return data;
     } catch (const ECorvelError& e) {
         throw ECorvelError(ErrorReport(Format(texts::kPrefetchOpenError, {path.string()}), e.what()));
     }
@@ -120,14 +121,16 @@ bool StatisticsService::BuildPrefetchFiles(bool force, std::uint32_t groups) {
                 // settings (a formula reading the draw before) loses the old one.
                 if (m.StatClass->IsPrefetchable() && (groups & (1u << m.StatClass->Group))) {
                     std::error_code ec;
-                    std::filesystem::remove(PrefetchPath(files_.PrefetchFolder(), m.Code()), ec);
+                    const auto cache = PrefetchPath(files_.PrefetchFolder(), m.Code());
+                    std::filesystem::remove(cache, ec);
+                    std::filesystem::remove(PrefetchBasisPath(cache), ec);
                 }
                 hooks_.StepProgress(1);
                 continue;
             }
             bool present = false;
             try {
-                present = ReadPrefetch(PrefetchPath(files_.PrefetchFolder(), m.Code())).has_value();
+                present = ReadCurrentPrefetch(stats_, i, files_.PrefetchFolder()).has_value();
             } catch (const ECorvelError&) {
                 present = false;  // unreadable: try to build it anew
             }

@@ -12,6 +12,7 @@
 #include "model/GameConstants.h"
 #include "stats/CustomStat.h"
 #include "stats/StatList.h"
+#include "stats/families/Shredding.h"
 
 namespace corvel {
 namespace {
@@ -86,6 +87,40 @@ std::optional<TPrefetchData> ReadPrefetch(const std::filesystem::path& file) {
     return DecodePrefetch(ReadFileBytes(file));
 }
 
+namespace {
+constexpr std::uint8_t kShreddingGroup = 12;
+}  // namespace
+
+std::string PrefetchBasis(const TStatList& list, int index) {
+    const TGameSettings& settings = list.Settings;
+    std::string basis = Format("ChannelSize=%d\r\nMatrixCols=%d\r\nSegments=",
+                               {settings.Config.ChannelSize, settings.Config.MatrixCols});
+    for (std::size_t n = 0; n < settings.Config.MatrixSegments.size(); ++n)
+        basis += (n ? "," : "") + std::to_string(settings.Config.MatrixSegments[n]);
+    basis += "\r\n";
+    const TStatMethod& m = list.Item(index);
+    if (m.StatClass->Group == kShreddingGroup)
+        basis += Format("Formula=%s\r\nDigits=%d\r\n",
+                        {ShreddingFormula(settings, m.Param), ShreddingDigits(settings, m.Param)});
+    return basis;
+}
+
+std::filesystem::path PrefetchBasisPath(const std::filesystem::path& cacheFile) {
+    std::filesystem::path path = cacheFile;
+    path += ".basis";
+    return path;
+}
+
+std::optional<TPrefetchData> ReadCurrentPrefetch(const TStatList& list, int index,
+                                                 const std::filesystem::path& folder) {
+    const std::filesystem::path file = PrefetchPath(folder, list.Item(index).Code());
+    const std::filesystem::path basisFile = PrefetchBasisPath(file);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(basisFile, ec)) return std::nullopt;
+    if (ReadFileBytes(basisFile, 64 * 1024) != PrefetchBasis(list, index)) return std::nullopt;
+    return ReadPrefetch(file);
+}
+
 std::vector<TStatDrawArray> FullHistograms(const TStatList& list, std::span<const int> indexes) {
     struct Local {
         std::vector<std::unique_ptr<TCustomStat>> Stats;
@@ -120,7 +155,12 @@ TPrefetchData WritePrefetch(const TStatList& list, int index, TStatDrawArray his
     std::filesystem::create_directories(folder, ec);
     if (ec) throw EFileError(Format("%s: %s", {folder.string(), SystemErrorText(ec.value())}));
     const std::string bytes = EncodePrefetch(std::move(histogram));
-    WriteFileAtomically(PrefetchPath(folder, list.Item(index).Code()), bytes);
+    const std::filesystem::path file = PrefetchPath(folder, list.Item(index).Code());
+    const std::filesystem::path basisFile = PrefetchBasisPath(file);
+    std::filesystem::remove(basisFile, ec);
+    if (ec) throw EFileError(Format("%s: %s", {basisFile.string(), SystemErrorText(ec.value())}));
+    WriteFileAtomically(file, bytes);
+    WriteFileAtomically(basisFile, PrefetchBasis(list, index));
     return *DecodePrefetch(bytes);
 }
 

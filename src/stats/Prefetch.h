@@ -44,12 +44,25 @@ std::optional<TPrefetchData> DecodePrefetch(const std::string& bytes);
 // holds a largest count of 0 is read as such (ignored, not rebuilt).
 std::optional<TPrefetchData> ReadPrefetch(const std::filesystem::path& file);
 
+// What a cache of method `index` is computed from besides the method itself:
+// the geometry of the settings (channel size, matrix columns, segment map)
+// and, for a shredding method, its formula and digits. Kept next to the cache
+// in "<cache>.basis" when it is written; a cache whose basis file is missing
+// or says something else (the settings file was edited by hand, or a copy
+// from elsewhere) is not used but built anew.
+std::string PrefetchBasis(const TStatList& list, int index);
+std::filesystem::path PrefetchBasisPath(const std::filesystem::path& cacheFile);
+// ReadPrefetch for the cache of method `index` in `folder`: nothing as well
+// when the cache was built from another basis.
+std::optional<TPrefetchData> ReadCurrentPrefetch(const TStatList& list, int index, const std::filesystem::path& folder);
+
 // Computes the histogram of method `index` over the full enumeration on all
 // cores and writes the file through a temporary file and a rename. Throws
 // ECorvelError with the reason.
 TPrefetchData CreatePrefetch(const TStatList& list, int index, const std::filesystem::path& folder);
 // Writes the cache of method `index` from its full-enumeration histogram, as
-// CreatePrefetch does.
+// CreatePrefetch does, and then its basis file (the old basis file goes
+// first, so a cache cut short by a crash is never taken for current).
 TPrefetchData WritePrefetch(const TStatList& list, int index, TStatDrawArray histogram,
                             const std::filesystem::path& folder);
 

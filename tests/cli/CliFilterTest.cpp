@@ -11,6 +11,7 @@
 #include "CliRunner.h"
 #include "TestSupport.h"
 #include "model/Cp1251.h"
+#include "model/GameSettingsFile.h"
 
 namespace corvel {
 namespace {
@@ -68,6 +69,33 @@ TEST_F(CliFilter, PrefetchBuildsAndRebuildsCaches) {
     EXPECT_NE(r.Err.find("100 %"), std::string::npos);
     EXPECT_EQ(std::filesystem::file_size(dir_ / "Prefetchs" / "corvel-lotto_EVEN.dfc"), 8u * 12);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "Prefetchs" / "corvel-lotto_NUMS.dfc"));
+}
+
+// The settings file edited by hand after the caches were built: the caches
+// of a changed formula and channel size are built anew before the table uses
+// them, so the table reads as in a folder that never had caches.
+TEST_F(CliFilter, ACacheBuiltFromOtherSettingsIsNotUsed) {
+    ASSERT_EQ(Run({"prefetch", "SHR1", "CHN1"}).ExitCode, 0);
+    const auto ini = dir_ / "CorvelLotto_6x48.ini";
+    TGameSettings settings;
+    LoadGameSettings(ini, settings);
+    LoadShreddingSettings(ini, settings);
+    settings.Config.ChannelSize = 8;
+    settings.Formulas[0] = "(n1+n2)/(n5+n6)";
+    SaveGameSettings(ini, settings);
+    SaveShreddingSettings(ini, settings);
+
+    test::TempDir fresh;
+    test::CopySampleArchive(fresh.path());
+    std::filesystem::copy_file(ini, fresh / "CorvelLotto_6x48.ini", std::filesystem::copy_options::overwrite_existing);
+    for (const char* code : {"SHR1", "CHN1"}) {
+        const auto edited = Run({"stats", code, "--prefetch"});
+        ASSERT_EQ(edited.ExitCode, 0) << edited.Err;
+        const auto reference =
+            test::RunCliInProcess({"--data-dir", fresh.path().string(), "stats", code, "--prefetch"});
+        ASSERT_EQ(reference.ExitCode, 0) << reference.Err;
+        EXPECT_EQ(edited.Out, reference.Out) << code;
+    }
 }
 
 TEST_F(CliFilter, GenerateCountsAndWrites) {

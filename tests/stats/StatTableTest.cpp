@@ -254,5 +254,39 @@ TEST(PrefetchFile, CreatedFileHoldsTheFullEnumerationCounts) {
     EXPECT_FALSE(ReadPrefetch(dir / "missing.dfc"));
 }
 
+// A cache is used only with the settings it was built from: a formula edited
+// by hand makes its shredding cache stale and no other, a new channel size
+// the channel caches; a cache without its basis file (written by an older
+// version) is stale too. Writing it again makes it current.
+TEST(PrefetchFile, ACacheIsCurrentOnlyForTheSettingsItWasBuiltFrom) {
+    TDrawsArray draws;
+    TStatList list;
+    test::RegisterOver(list, draws);
+    test::TempDir dir;
+    const auto folder = dir / "Prefetchs";
+    auto current = [&](const char* code) {
+        const int index = list.FindMethod(code);
+        EXPECT_GE(index, 0) << code;
+        return index >= 0 && ReadCurrentPrefetch(list, index, folder).has_value();
+    };
+    for (const char* code : {"EVEN", "SHR1", "SHR2", "CHN1"}) CreatePrefetch(list, list.FindMethod(code), folder);
+    for (const char* code : {"EVEN", "SHR1", "SHR2", "CHN1"}) EXPECT_TRUE(current(code)) << code;
+
+    list.Settings.Formulas[0] = "(n1+n2)/(n5+n6)";
+    list.RegisterMethods();
+    EXPECT_FALSE(current("SHR1"));
+    for (const char* code : {"EVEN", "SHR2", "CHN1"}) EXPECT_TRUE(current(code)) << code;
+
+    list.Settings.Config.ChannelSize = 8;
+    list.RegisterMethods();
+    EXPECT_FALSE(current("CHN1"));
+    CreatePrefetch(list, list.FindMethod("CHN1"), folder);
+    EXPECT_TRUE(current("CHN1"));
+
+    std::filesystem::remove(PrefetchBasisPath(PrefetchPath(folder, "CHN1")));
+    EXPECT_FALSE(current("CHN1"));
+    EXPECT_TRUE(ReadPrefetch(PrefetchPath(folder, "CHN1")).has_value());  // the cache itself is sound
+}
+
 }  // namespace
 }  // namespace corvel
