@@ -33,6 +33,20 @@ std::int32_t ReadRanged(const IniFile& ini, const char* section, const char* key
     return range.Contains(v) ? static_cast<std::int32_t>(v) : fallback;
 }
 
+// ReadRanged for a key whose replacement the person should hear of: a value
+// that is there but not a number of the range is replaced by the fallback,
+// and a note says so.
+std::int32_t ReadRangedNoted(const IniFile& ini, const char* section, const char* key, TIntRange range,
+                             std::int32_t fallback, std::vector<std::string>* notes) {
+    const std::optional<std::string> text = ini.Value(section, key);
+    if (!text) return fallback;
+    const std::optional<std::int64_t> v = ToInt64(*text);
+    if (v && range.Contains(*v)) return static_cast<std::int32_t>(*v);
+    if (notes)
+        notes->push_back(Format(texts::kSettingOutOfRange, {std::string(key), *text, range.Min, range.Max, fallback}));
+    return fallback;
+}
+
 long double ReadDecimal(const IniFile& ini, const char* section, const char* key, long double fallback) {
     auto text = ini.Value(section, key);
     if (!text) return fallback;
@@ -70,16 +84,23 @@ void WriteText(IniFile& ini, const char* section, const char* key, std::string_v
 
 void ReadGame(const IniFile& ini, TGameSettings& s, std::vector<std::string>* notes) {
     TConfigData c;  // defaults for everything missing
-    c.MatrixCols = ReadRanged(ini, kGlobal, "MatrixCols", kMatrixColsRange, c.MatrixCols);
-    c.ChannelSize = ReadRanged(ini, kGlobal, "ChannelSize", kChannelSizeRange, c.ChannelSize);
+    c.MatrixCols = ReadRangedNoted(ini, kGlobal, "MatrixCols", kMatrixColsRange, c.MatrixCols, notes);
+    c.ChannelSize = ReadRangedNoted(ini, kGlobal, "ChannelSize", kChannelSizeRange, c.ChannelSize, notes);
     const std::string segments = ini.ReadString(kGlobal, "MatrixSegments", "");
+    int firstBadSegment = 0;
     for (std::size_t i = 0; i < c.MatrixSegments.size(); ++i) {
         const char ch = i < segments.size() ? segments[i] : '1';
-        c.MatrixSegments[i] = ch >= '1' && ch <= '9' ? static_cast<std::uint8_t>(ch - '0') : 1;
+        const bool sound = ch >= '1' && ch <= '9';
+        c.MatrixSegments[i] = sound ? static_cast<std::uint8_t>(ch - '0') : 1;
+        if (!sound && firstBadSegment == 0) firstBadSegment = static_cast<int>(i) + 1;
     }
+    // A short map is completed with segment 1 as it always was; a character
+    // that is no segment 1..9 is worth a word.
+    if (firstBadSegment > 0 && static_cast<std::size_t>(firstBadSegment) <= segments.size() && notes)
+        notes->push_back(Format(texts::kSegmentOutOfRange, {firstBadSegment, segments}));
 
     c.Cost = ReadMoney(ini, kStakes, "Cost");
-    c.MaxStake = ReadRanged(ini, kStakes, "MaxStake", kMaxStakeRange, c.MaxStake);
+    c.MaxStake = ReadRangedNoted(ini, kStakes, "MaxStake", kMaxStakeRange, c.MaxStake, notes);
     const int count = ReadRanged(ini, kStakes, "Profits", {0, kMaxProfitEntries}, 0);
     for (int i = 0; i < count; ++i) {
         // An entry whose match count is missing or impossible would be paid on

@@ -4,6 +4,8 @@
 // back to the defaults instead of breaking the listing.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,7 +20,29 @@ struct SettingsCase {
     const char* Name;
     const char* Global;  // the lines of the GLOBAL section
     std::vector<std::string> Channels, Columns, Rows, Segments;
+    // The keys whose replacement standard error must report.
+    std::vector<std::string> Noted{};
 };
+
+// Whether a method code is one of the per-channel, per-column, per-row or
+// per-segment entries (or a chain count per channel or segment).
+bool GeometryCode(std::string_view code) {
+    for (std::string_view prefix : {"CHN", "COL", "ROW", "SGM", "SC2C", "SC3C", "SS2C", "SS3C"})
+        if (code.starts_with(prefix) && code.size() > prefix.size() &&
+            std::isdigit(static_cast<unsigned char>(code[prefix.size()])))
+            return true;
+    return false;
+}
+
+// The entries of the reviewed method list (default settings) that do not
+// depend on the geometry.
+int FixedEntries() {
+    std::istringstream lines(test::ReadBytes(std::filesystem::path(CORVEL_GOLDEN_DIR) / "methods.txt"));
+    int fixed = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (!GeometryCode(line.substr(0, line.find('\t')))) ++fixed;
+    return fixed;
+}
 
 std::vector<std::string> Numbered(const char* prefix, int from, int to) {
     std::vector<std::string> codes;
@@ -67,10 +91,15 @@ TEST_P(MethodsOfSettings, ListTheEntriesOfTheGeometry) {
     };
     EXPECT_EQ(chainChannels, twice(c.Channels));
     EXPECT_EQ(chainSegments, twice(c.Segments));
-    // 222 with the defaults: 8 channels, 6 columns, 8 rows, one segment; of
-    // the chain methods 49 do not depend on the settings.
-    const int geometry = static_cast<int>(channels.size() + columns.size() + rows.size() + segments.size());
-    EXPECT_EQ(entries, 155 - 23 + geometry + 49 + static_cast<int>(chainChannels.size() + chainSegments.size()));
+    // Every other entry stays as the reviewed list of the defaults has it.
+    const int geometry = static_cast<int>(channels.size() + columns.size() + rows.size() + segments.size() +
+                                          chainChannels.size() + chainSegments.size());
+    EXPECT_EQ(entries, FixedEntries() + geometry);
+    for (const std::string& key : c.Noted)
+        EXPECT_NE(r.Err.find("Значение " + key + "=\""), std::string::npos) << key << ": " << r.Err;
+    if (c.Noted.empty()) {
+        EXPECT_EQ(r.Err.find("Значение "), std::string::npos) << r.Err;
+    }
 }
 
 const std::vector<std::string> kDefaultChannels = Numbered("CHN", 1, 8);
@@ -100,21 +129,29 @@ INSTANTIATE_TEST_SUITE_P(
                      kDefaultChannels,
                      kDefaultColumns,
                      kDefaultRows,
-                     {"SGM1"}},
+                     {"SGM1"},
+                     {"MatrixCols", "ChannelSize"}},
         SettingsCase{"NegativeValues",
                      "MatrixCols=-6\r\nChannelSize=-1\r\n",
                      kDefaultChannels,
                      kDefaultColumns,
                      kDefaultRows,
-                     {"SGM1"}},
+                     {"SGM1"},
+                     {"MatrixCols", "ChannelSize"}},
         SettingsCase{"HugeValues",
                      "MatrixCols=100000\r\nChannelSize=99999999999\r\n",
                      kDefaultChannels,
                      kDefaultColumns,
                      kDefaultRows,
-                     {"SGM1"}},
-        SettingsCase{
-            "ChannelsTooNarrow", "ChannelSize=2\r\n", kDefaultChannels, kDefaultColumns, kDefaultRows, {"SGM1"}}),
+                     {"SGM1"},
+                     {"MatrixCols", "ChannelSize"}},
+        SettingsCase{"ChannelsTooNarrow",
+                     "ChannelSize=2\r\n",
+                     kDefaultChannels,
+                     kDefaultColumns,
+                     kDefaultRows,
+                     {"SGM1"},
+                     {"ChannelSize"}}),
     [](const auto& row) { return std::string(row.param.Name); });
 
 }  // namespace

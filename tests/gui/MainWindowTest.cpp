@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFileCase{"UnreadableViewSettings", "corvel-lotto.frm", nullptr, "Ошибка загрузки параметров программы!",
                         1500},
         DamagedFileCase{"GarbledSettings", "CorvelLotto_6x48.ini",
-                        "[GLOBAL]\r\nCombsGenerateMode=zz\r\nMatrixCols=0\r\n\x01\x02\xff=\r\n", nullptr, 1500},
+                        "[GLOBAL]\r\nCombsGenerateMode=zz\r\nMatrixCols=0\r\n\x01\x02\xff=\r\n",
+                        "Значение MatrixCols=\"0\" в настройках вне допустимых пределов", 1500},
         DamagedFileCase{"GarbledViewSettings", "corvel-lotto.frm",
                         "[TFormMain]\r\nPosition=a,b\r\nLeftPanelWidth=-9000\r\nDrawsExclude=-4\r\n", nullptr, 1500}),
     [](const auto& row) { return std::string(row.param.Name); });

@@ -300,6 +300,50 @@ TEST(GameSettingsFile, APrizeEntryLeftOutIsNamedInANote) {
     EXPECT_NE(notes[1].find("от 0 до 6"), std::string::npos) << notes[1];
 }
 
+// Geometry out of its range keeps its sound replacement, and one note says
+// which key was replaced by what.
+TEST(GameSettingsFile, AGeometryValueOutOfRangeIsReplacedAndNamedInANote) {
+    struct Case {
+        const char* Ini;
+        const char* Note;  // a part of the one note expected; null: no note
+    };
+    const Case cases[] = {
+        {"[GLOBAL]\r\nChannelSize=0\r\n", "ChannelSize=\"0\""},
+        {"[GLOBAL]\r\nChannelSize=1\r\n",
+         "ChannelSize=\"1\" в настройках вне допустимых пределов (от 3 до 48): используется 6."},
+        {"[GLOBAL]\r\nChannelSize=2\r\n", "ChannelSize=\"2\""},
+        {"[GLOBAL]\r\nChannelSize=49\r\n", "ChannelSize=\"49\""},
+        {"[GLOBAL]\r\nChannelSize=-3\r\n", "ChannelSize=\"-3\""},
+        {"[GLOBAL]\r\nChannelSize=abc\r\n", "ChannelSize=\"abc\""},
+        {"[GLOBAL]\r\nMatrixCols=0\r\n",
+         "MatrixCols=\"0\" в настройках вне допустимых пределов (от 1 до 48): используется 6."},
+        {"[GLOBAL]\r\nMatrixCols=49\r\n", "MatrixCols=\"49\""},
+        {"[STAKES]\r\nMaxStake=9\r\n", "MaxStake=\"9\""},
+        {"[GLOBAL]\r\nMatrixSegments=1102\r\n", "Сегмент числа 3"},
+        {"[GLOBAL]\r\nChannelSize=3\r\nMatrixCols=48\r\nMatrixSegments=12\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const auto file = dir / "CorvelLotto_6x48.ini";
+        test::WriteBytes(file, c.Ini);
+        TGameSettings settings;
+        std::vector<std::string> notes;
+        LoadGameSettings(file, settings, &notes);
+        if (!c.Note) {
+            EXPECT_TRUE(notes.empty()) << c.Ini;
+            EXPECT_EQ(settings.Config.ChannelSize, 3);
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1u) << c.Ini;
+        EXPECT_NE(notes[0].find(c.Note), std::string::npos) << notes[0];
+        // The replacements: the defaults, segment 1 for the number in question.
+        EXPECT_EQ(settings.Config.ChannelSize, 6) << c.Ini;
+        EXPECT_EQ(settings.Config.MatrixCols, 6) << c.Ini;
+        EXPECT_EQ(settings.Config.MaxStake, 6) << c.Ini;
+        EXPECT_EQ(settings.Config.MatrixSegments[2], 1) << c.Ini;
+    }
+}
+
 TEST(GameSettingsFile, RoundTripKeepsEveryValueExactly) {
     test::TempDir dir;
     const auto file = dir / "CorvelLotto_6x48.ini";

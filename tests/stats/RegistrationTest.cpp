@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "stats/StatClassTable.h"
 #include "stats/StatList.h"
 #include "stats/families/NumberProperties.h"
@@ -73,16 +77,25 @@ TEST(Registration, FamiliesNotBuiltYetAreNotChecked) {
 }
 
 // The default settings (6 columns, channels of 6 numbers, every number in
-// segment 1) give 222 entries, of them 17 channel, 38 matrix and 10 segment
-// methods, six serial groups, three periods, 67 chain methods, three Ognev
-// numbers and three shredding methods.
+// segment 1) give the 222 entries of the reviewed method list, group by
+// group: each of its lines names the group in braces, "{ num }".
 TEST(Registration, DefaultSettingsGiveTheEntriesOfEveryBuiltGroup) {
+    std::map<std::string, int> expected;
+    int lines = 0;
+    std::istringstream golden(test::ReadBytes(std::filesystem::path(CORVEL_GOLDEN_DIR) / "methods.txt"));
+    for (std::string line; std::getline(golden, line); ++lines) {
+        const std::size_t open = line.find("{ "), close = line.find(" }");
+        ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << line;
+        ++expected[line.substr(open + 2, close - open - 2)];
+    }
+    EXPECT_EQ(lines, 222);
+
     TStatList list;
     list.RegisterMethods();
-    EXPECT_EQ(list.Count(), 222);
-    std::vector<int> perGroup(kGroupCount);
-    for (int i = 0; i < list.Count(); ++i) ++perGroup[list.Item(i).StatClass->Group];
-    EXPECT_EQ(perGroup, (std::vector<int>{34, 10, 8, 17, 38, 10, 3, 20, 6, 3, 67, 3, 3}));
+    std::map<std::string, int> registered;
+    for (int i = 0; i < list.Count(); ++i) ++registered[std::string(GroupCode(list.Item(i).StatClass->Group))];
+    EXPECT_EQ(list.Count(), lines);
+    EXPECT_EQ(registered, expected);
 }
 
 }  // namespace
