@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,14 @@ struct ProcessResult {
 // how the tests simulate a full disk. With asNobody the child drops root
 // rights first, so folder permissions apply even when the tests run as root.
 ProcessResult RunCorvel(const std::vector<std::string>& args, long fileSizeLimit = 0, bool asNobody = false);
+
+// Runs `part` in a forked child that holds no superuser rights: when the
+// tests run as root the child becomes user nobody (no supplementary groups),
+// so permissions bind it as they bind an ordinary user; otherwise it stays
+// the user it is. Returns what `part` returned, or nothing when the child
+// could not drop its rights or ended otherwise. `part` must not use the
+// test macros, whose failures would stay in the child.
+std::optional<std::string> RunAsOrdinaryUser(const std::function<std::string()>& part);
 
 // A program started in the background, not waited for: its standard output
 // and error go to files; it is killed and reaped when the object goes.

@@ -70,7 +70,18 @@ TEST(ProcessList, RestartWaitsForTheOtherInstanceToEnd) {
 TEST(ProcessList, OtherUsersProcessesMatchByTheirCommandName) {
     // A process whose executable link cannot be read is matched by the first
     // 15 characters of its name, which is all the kernel keeps.
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a part as another user";
+    if (::geteuid() != 0) {
+        // An ordinary user cannot start a process as another user; the
+        // system's first process belongs to root, though.
+        char target[4096];
+        if (::readlink("/proc/1/exe", target, sizeof target) >= 0)
+            GTEST_SKIP() << "the first process of this system is this user's own";
+        std::string name = test::ReadBytes("/proc/1/comm");
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        ASSERT_FALSE(name.empty());
+        EXPECT_TRUE(Contains(app::ProcessesNamed(name), 1)) << name;
+        return;
+    }
     test::TempDir dir;
     fs::permissions(dir.path(), static_cast<fs::perms>(0755));
     NamedSleeper other(dir.path(), "CorvelProbeLongName", "5");
@@ -87,13 +98,20 @@ TEST(ProcessList, OtherUsersProcessesMatchByTheirCommandName) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// The lock tried in a child process, optionally as user nobody; the exit
-// code tells whether it was taken.
-bool LockTakenByChild(const fs::path& stakes, bool asNobody) {
+// The lock tried in a child process, optionally one without superuser
+// rights (as user nobody when the tests run as root); the exit code tells
+// whether it was taken.
+bool LockTakenByChild(const fs::path& stakes, bool asOrdinaryUser) {
+    if (asOrdinaryUser) {
+        const auto taken = test::RunAsOrdinaryUser([&] {
+            app::FolderLock lock;
+            return std::string(lock.Acquire(stakes) ? "taken" : "refused");
+        });
+        return taken == "taken";
+    }
     const pid_t child = ::fork();
     if (child < 0) return false;
     if (child == 0) {
-        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
         app::FolderLock lock;
         ::_exit(lock.Acquire(stakes) ? 0 : 1);
     }
@@ -132,16 +150,16 @@ TEST(FolderLock, HoldsAcrossARewriteOfTheStakesFile) {
     EXPECT_FALSE(LockTakenByChild(stakes, false));
 }
 
+// Whoever runs the tests: the lock is tried without superuser rights.
 TEST(FolderLock, ReadOnlyFolderIsRefused) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a part as another user";
     test::TempDir dir;
     fs::permissions(dir.path(), static_cast<fs::perms>(0555));
     // No stakes file yet: it cannot be created.
     EXPECT_FALSE(LockTakenByChild(dir / "CorvelLotto_6x48.lsk", true));
-    // A stakes file the user may read but not write.
+    // A stakes file nobody may write.
     fs::permissions(dir.path(), static_cast<fs::perms>(0755));
     test::WriteBytes(dir / "CorvelLotto_6x48.lsk", "");
-    fs::permissions(dir / "CorvelLotto_6x48.lsk", static_cast<fs::perms>(0644));
+    fs::permissions(dir / "CorvelLotto_6x48.lsk", static_cast<fs::perms>(0444));
     EXPECT_FALSE(LockTakenByChild(dir / "CorvelLotto_6x48.lsk", true));
     // The same file made writable for everybody: now it is taken.
     fs::permissions(dir / "CorvelLotto_6x48.lsk", static_cast<fs::perms>(0666));

@@ -1,9 +1,10 @@
 // Deleting the stakes logs: every "CorvelLotto_6x48-*.log" of the data folder
 // goes, nothing else does, and the summary says how many.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "TestSupport.h"
 #include "stakes/StakeLogs.h"
@@ -42,20 +43,36 @@ TEST(DeleteStakeLogs, AFolderWithoutLogsFindsNone) {
     EXPECT_TRUE(result.Errors.empty());
 }
 
+// A folder whose entries the user may not delete; the deletion runs without
+// superuser rights, so it is refused whoever runs the tests.
 TEST(DeleteStakeLogs, ALogThatCannotBeDeletedIsReportedAndTheOthersGo) {
-    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the superuser";
     test::TempDir dir;
+    fs::permissions(dir.path(), static_cast<fs::perms>(0755));
     const fs::path locked = dir / "locked";
     fs::create_directory(locked);
     test::WriteBytes(locked / "CorvelLotto_6x48-2.log", "x");
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    const TStakeLogsDeletion result = DeleteStakeLogs(locked);
+    fs::permissions(locked, static_cast<fs::perms>(0555));
+    const std::optional<std::string> outcome = test::RunAsOrdinaryUser([&] {
+        const TStakeLogsDeletion result = DeleteStakeLogs(locked);
+        std::string out = std::to_string(result.Found) + "\n" + std::to_string(result.Deleted) + "\n" +
+                          std::to_string(result.Errors.size()) + "\n";
+        for (const std::string& error : result.Errors) out += error + "\n";
+        return out + StakeLogsDeletionText(result);
+    });
     fs::permissions(locked, fs::perms::owner_all);
-    EXPECT_EQ(result.Found, 1);
-    EXPECT_EQ(result.Deleted, 0);
-    ASSERT_EQ(result.Errors.size(), 1u);
-    EXPECT_NE(result.Errors[0].find("CorvelLotto_6x48-2.log"), std::string::npos);
-    EXPECT_NE(StakeLogsDeletionText(result).find("Удалено файлов журналов: 0 из 1."), std::string::npos);
+    ASSERT_TRUE(outcome.has_value());
+    std::istringstream lines(*outcome);
+    std::string found, deleted, errors, error;
+    std::getline(lines, found);
+    std::getline(lines, deleted);
+    std::getline(lines, errors);
+    std::getline(lines, error);
+    EXPECT_EQ(found, "1");
+    EXPECT_EQ(deleted, "0");
+    ASSERT_EQ(errors, "1");
+    EXPECT_NE(error.find("CorvelLotto_6x48-2.log"), std::string::npos) << error;
+    EXPECT_NE(outcome->find("Удалено файлов журналов: 0 из 1."), std::string::npos) << *outcome;
+    EXPECT_TRUE(fs::exists(locked / "CorvelLotto_6x48-2.log"));
 }
 
 }  // namespace
