@@ -19,6 +19,7 @@
 #include "ListLayout.h"
 #include "ScenarioRunControl.h"
 #include "SettingsActions.h"
+#include "StatusBarPanel.h"
 #include "WindowPlacement.h"
 #include "GraphShow.h"
 #include "dialogs/RepeatsDialog.h"
@@ -172,12 +173,15 @@ void MainWindow::BuildLayout() {
                                     ""};
     const int widths[7] = {140, 150, 150, 170, 90, 90, 0};
     for (int i = 0; i < 7; ++i) {
-        auto* label = new QLabel(Q(initial[i]), this);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (widths[i]) label->setMinimumWidth(widths[i]);
-        statusBar()->addWidget(label, i == 6 ? 1 : 0);
-        panels_[static_cast<std::size_t>(i)] = label;
+        auto* panel = new StatusBarPanel(widths[i], this);
+        panel->setText(Q(initial[i]));
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusBar()->addWidget(panel, i == 6 ? 1 : 0);
+        panels_[static_cast<std::size_t>(i)] = panel;
     }
+    // The status text takes the room the other panels leave and never asks
+    // for more: a long filter text must not widen the window.
+    panels_[6]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void MainWindow::BuildMenus() {
