@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -66,6 +68,63 @@ TEST_F(AnalysesTest, TheRepeatsDialogShowsTheEnginesRowsAndALinePerMatchCount) {
     EXPECT_EQ(lines, expected.LargestMatch);
     // The numbers are kept for the next time.
     EXPECT_EQ(window_->Workspace().Settings().View().ReadInt("TFormRepeats", "DrawsLength", 0), 20);
+}
+
+// Enter in either number field computes again with the typed number; the
+// dialog stays open until its close button.
+TEST_F(AnalysesTest, EnterInTheRepeatsDialogRecomputesAndKeepsItOpen) {
+    TSilentProgress silent;
+    const auto& draws = window_->Workspace().Archive().Draws();
+    struct Step {
+        int Length, Depth;
+        bool InDepthField;
+    };
+    const Step steps[] = {{7, 3, false}, {7, 12, true}};
+    std::vector<int> rows;
+    std::vector<bool> open;
+    test::AnswerNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<gui::RepeatsDialog*>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        // One step at a time, each once the computation before it has ended
+        // (the progress of a computation lets these timers run inside it).
+        auto next = std::make_shared<std::size_t>(0);
+        auto step = std::make_shared<std::function<void()>>();
+        *step = [&, dialog, next, step] {
+            if (dialog->Computing()) {
+                QTimer::singleShot(20, dialog, *step);
+                return;
+            }
+            if (*next > 0) {
+                rows.push_back(dialog->Rows()->rowCount());
+                open.push_back(dialog->isVisible());
+            }
+            if (*next == std::size(steps) || !dialog->isVisible()) {
+                dialog->reject();
+                return;
+            }
+            const Step& s = steps[(*next)++];
+            QSpinBox* typed = s.InDepthField ? dialog->DepthBox() : dialog->LengthBox();
+            QSpinBox* other = s.InDepthField ? dialog->LengthBox() : dialog->DepthBox();
+            other->setValue(s.InDepthField ? s.Length : s.Depth);
+            typed->setFocus();
+            typed->findChild<QLineEdit*>()->selectAll();
+            QTest::keyClicks(typed, QString::number(s.InDepthField ? s.Depth : s.Length));
+            QTest::keyClick(typed, Qt::Key_Return);
+            QTimer::singleShot(0, dialog, *step);
+        };
+        QTimer::singleShot(0, dialog, *step);
+    });
+    Run("AnalyzeRepeats");
+    ASSERT_EQ(rows.size(), std::size(steps));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TRepeatsAnalysis expected = AnalyzeRepeats(draws, steps[i].Length, steps[i].Depth, silent);
+        EXPECT_EQ(rows[i], static_cast<int>(expected.Rows.size())) << i;
+        EXPECT_TRUE(open[i]) << i;
+    }
+    EXPECT_EQ(window_->Workspace().Settings().View().ReadInt("TFormRepeats", "DrawsDeep", 0), 12);
 }
 
 TEST_F(AnalysesTest, TheSumDistributionOpensInTheGraphWindow) {
