@@ -20,8 +20,8 @@
 #include "ScenarioRunControl.h"
 #include "SettingsActions.h"
 #include "StatusBarPanel.h"
+#include "SumDistributionWindow.h"
 #include "WindowPlacement.h"
-#include "GraphShow.h"
 #include "dialogs/RepeatsDialog.h"
 #include "tabs/CardTab.h"
 #include "tabs/CombsTab.h"
@@ -213,9 +213,9 @@ void MainWindow::BuildMenus() {
     auto* sums = actions_.Add("TotalSumCombs", Q(texts::kTotalSumCombs), {}, {}, nullptr, [this] {
         app::BusyGuard busy(hooks_);
         hooks_.ShowStatus(texts::kRepeatsCollecting);
-        const TGraph graph = ws_.Views().SumDistributionGraph();
+        const app::TSumDistributionView view = ws_.Views().SumDistributionView();
         hooks_.ShowStatus("");
-        ShowGraph(this, graph);
+        ShowSumDistribution(this, view);
     });
     addMenu(Q(texts::kAnalysesMenu), {repeats, sums});
     addMenu(Q(texts::kMainWindowSettingsMenu), CreateSettingsActions(ctx_, this));
