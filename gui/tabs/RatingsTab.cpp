@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -122,10 +123,31 @@ void RatingsTab::Refresh() {
     const auto& service = ctx_.Ws.Ratings();
     view_->horizontalHeader()->setSortIndicator(service.SortColumn,
                                                 service.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    FitColumns();
+}
+
+void RatingsTab::FitColumns() {
+    // A column is widened to its widest value, never narrowed: a sum or a
+    // count cut to "5..." reads as another number. The comment column is the
+    // only one allowed to cut its texts, past a width.
+    constexpr int kPadding = 14;
+    constexpr int kCommentLimit = 360;
+    QHeaderView* columns = view_->horizontalHeader();
+    const QFontMetrics metrics(view_->font());
+    const int rows = model_->rowCount();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < rows; ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(model_->index(r, c).data().toString()));
+        int needed = widest + kPadding;
+        if (c == 0) needed = std::min(needed, kCommentLimit);
+        if (columns->sectionSize(c) < needed) columns->resizeSection(c, needed);
+    }
 }
 
 void RatingsTab::SetMode(int mode) {
     model_->SetMode(static_cast<TEfficiencyMode>(mode));
+    FitColumns();
     ctx_.View.WriteInt(kForm, kModeKey, mode);
     ctx_.Ws.Settings().SaveView(true);
 }
