@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -15,6 +14,7 @@
 
 #include "ActionList.h"
 #include "GraphShow.h"
+#include "FileDialog.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "RatingsRebuild.h"
@@ -190,12 +190,8 @@ void RatingsTab::Export() {
     if (chooseFile_) {
         file = chooseFile_();
     } else {
-        QFileDialog dialog(this, QString(), QString::fromStdString(ctx_.Ws.Files().Folder.string()),
-                           Q(texts::kRatingsCsvFileFilter));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("csv"));
-        if (dialog.exec() == QDialog::Accepted) file = dialog.selectedFiles().value(0);
+        file = FileDialog::Choose(this, QString(), QString::fromStdString(ctx_.Ws.Files().Folder.string()),
+                                  Q(texts::kRatingsCsvFileFilter), true, QStringLiteral("csv"));
     }
     if (file.isEmpty()) return;
     ctx_.Ws.Ratings().ExportCsv(std::filesystem::path(QFile::encodeName(file).toStdString()));
