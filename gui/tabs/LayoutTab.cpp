@@ -61,7 +61,7 @@ LayoutTab::LayoutTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     ActionList& a = ctx_.Actions;
     auto visible = [this] { return shown_ && !ctx_.Ws.Archive().Draws().empty(); };
     auto* calc = a.Add("LayoutCalc", Q(texts::kLayoutCalc), {}, {}, visible, [this] { BuildMatrix(); });
-    auto* cmpCalc = a.Add("LayoutCmpCalc", Q(texts::kLayoutCalc), {}, {}, visible, [this] { BuildCompareLists(); });
+    auto* cmpCalc = a.Add("LayoutCmpCalc", Q(texts::kLayoutCmpCalc), {}, {}, visible, [this] { BuildCompareLists(); });
     gradient_ = a.Add(
         "ViewShemaGradient", Q(texts::kViewShemaGradient), {}, {}, [this] { return shown_; },
         [this] {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 
 #include "MainWindowFixture.h"
 
@@ -20,7 +21,32 @@ class Menus : public test::MainWindowTest {
     }
 };
 
-TEST_F(Menus, TheScenarioEditKeyIsShownAsCtrlEnterAndBothEnterKeysWork) {
+TEST_F(Menus, NoMenuNamesTwoCommandsAlike) {
+    int menus = 0;
+    for (QAction* top : window_->menuBar()->actions()) {
+        if (!top->menu()) continue;
+        ++menus;
+        QSet<QString> seen;
+        for (QAction* a : top->menu()->actions()) {
+            if (a->isSeparator()) continue;
+            const QString text = a->text().remove(QLatin1Char('&'));
+            EXPECT_FALSE(seen.contains(text)) << top->text().toStdString() << ": " << text.toStdString();
+            seen.insert(text);
+        }
+    }
+    EXPECT_GE(menus, 10);
+    // The layout tab's two refreshes: the matrix and the compare lists.
+    QMenu* layout = Menu(QStringLiteral("Схема"));
+    ASSERT_NE(layout, nullptr);
+    QStringList texts;
+    for (QAction* a : layout->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Обновить"))) << texts.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Обновить списки сравнения")))
+        << texts.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(Menus, TheScenarioEditKeyIsShownAsCtrlEnterAndTakesBothEnterKeys) {
     QMenu* scenario = Menu(QStringLiteral("Сценарий"));
     ASSERT_NE(scenario, nullptr);
     QAction* edit = nullptr;
