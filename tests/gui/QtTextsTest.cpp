@@ -103,27 +103,5 @@ TEST(QtTexts, ProgressAndWaitWindowsHaveRussianTitles) {
     hooks.CloseWait();
 }
 
-// With CORVEL_SCREENSHOT_DIR set, the delete confirmation and a file dialog
-// are saved there as pictures (for the documentation).
-TEST(QtTexts, DialogPictures) {
-    const QByteArray dir = qgetenv("CORVEL_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "CORVEL_SCREENSHOT_DIR is not set";
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Предупреждение"),
-                    QStringLiteral("Удалить выделенную запись?"), QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::No);
-    box.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(box.grab().save(QString::fromUtf8(dir) + QStringLiteral("/question-ru.png")));
-    test::TempDir folder;
-    for (const char* name : {"Мои числа.lcv", "После фильтров.lcv"}) test::WriteBytes(folder / name, "1 2 3 4 5 6\r\n");
-    QFileDialog files(nullptr, QStringLiteral("Открыть файл комбинаций"),
-                      QString::fromStdString(folder.path().string()), QStringLiteral("Файлы комбинаций (*.lcv)"));
-    files.setOption(QFileDialog::DontUseNativeDialog);
-    files.resize(640, 400);
-    files.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(files.grab().save(QString::fromUtf8(dir) + QStringLiteral("/file-dialog-ru.png")));
-}
-
 }  // namespace
 }  // namespace corvel
