@@ -1,5 +1,6 @@
 #include "GraphChart.h"
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QImage>
 #include <QLineSeries>
@@ -101,14 +102,45 @@ void GraphChart::Show(Line& line) {
 void GraphChart::Append(QLineSeries* line, const QList<QPointF>& points) {
     if (!line || points.isEmpty()) return;
     line->append(points);
-    for (const QPointF& p : points) {
-        if (!bounds_) bounds_ = Bounds{p.x(), p.x(), p.y(), p.y()};
-        bounds_->MinX = std::min(bounds_->MinX, p.x());
-        bounds_->MaxX = std::max(bounds_->MaxX, p.x());
-        bounds_->MinY = std::min(bounds_->MinY, p.y());
-        bounds_->MaxY = std::max(bounds_->MaxY, p.y());
-    }
+    for (const QPointF& p : points) Widen(p);
     if (updating_ == 0) Rescale();
+}
+
+QAreaSeries* GraphChart::AddBand(const QString& name, double x1, double x2, double y, std::uint32_t colour) {
+    auto* top = new QLineSeries;
+    top->append({QPointF(x1, y), QPointF(x2, y)});
+    auto* bottom = new QLineSeries;
+    bottom->append({QPointF(x1, 0), QPointF(x2, 0)});
+    auto* band = new QAreaSeries(top, bottom);
+    top->setParent(band);
+    bottom->setParent(band);
+    band->setName(name);
+    chart()->addSeries(band);
+    QColor fill = Rgb(colour);
+    fill.setAlpha(48);
+    band->setBrush(fill);
+    QPen pen(Rgb(colour));
+    pen.setWidth(2);
+    band->setPen(pen);
+    band->attachAxis(x_);
+    band->attachAxis(y_);
+    Widen(QPointF(x1, 0));
+    Widen(QPointF(x2, y));
+    if (updating_ == 0) Rescale();
+    return band;
+}
+
+void GraphChart::FixAxisX(double min, double max, double step) {
+    fixedX_ = FixedAxis{min, max, step};
+    Rescale();
+}
+
+void GraphChart::Widen(const QPointF& p) {
+    if (!bounds_) bounds_ = Bounds{p.x(), p.x(), p.y(), p.y()};
+    bounds_->MinX = std::min(bounds_->MinX, p.x());
+    bounds_->MaxX = std::max(bounds_->MaxX, p.x());
+    bounds_->MinY = std::min(bounds_->MinY, p.y());
+    bounds_->MaxY = std::max(bounds_->MaxY, p.y());
 }
 
 QList<QLineSeries*> GraphChart::Lines() const {
@@ -119,7 +151,10 @@ QList<QLineSeries*> GraphChart::Lines() const {
 
 void GraphChart::Rescale() {
     if (!bounds_) {
-        x_->setRange(0, 1);
+        if (fixedX_)
+            x_->setRange(fixedX_->Min, fixedX_->Max);
+        else
+            x_->setRange(0, 1);
         y_->setRange(0, 1);
         return;
     }
@@ -127,13 +162,23 @@ void GraphChart::Rescale() {
     // values keep a little room above and below so the line stays off the
     // frame.
     const Bounds& b = *bounds_;
+    const double room = b.MaxY > b.MinY ? (b.MaxY - b.MinY) * 0.05 : 1;
+    // Counts never reach below 0: neither does the axis of a graph without
+    // a negative value.
+    const double low = b.MinY >= 0 ? std::max(0.0, b.MinY - room) : b.MinY - room;
+    y_->setRange(low, b.MaxY + room);
+    y_->applyNiceNumbers();
+    if (fixedX_) {
+        x_->setRange(fixedX_->Min, fixedX_->Max);
+        x_->setTickType(QValueAxis::TicksDynamic);
+        x_->setTickAnchor(0);
+        x_->setTickInterval(fixedX_->Step);
+        return;
+    }
     if (b.MaxX > b.MinX)
         x_->setRange(b.MinX, b.MaxX);
     else
         x_->setRange(b.MinX - 1, b.MaxX + 1);
-    const double room = b.MaxY > b.MinY ? (b.MaxY - b.MinY) * 0.05 : 1;
-    y_->setRange(b.MinY - room, b.MaxY + room);
-    y_->applyNiceNumbers();
     // A short span of whole numbers gets a tick at each; a longer one round
     // steps, which may widen the range a little.
     const double span = x_->max() - x_->min();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class QAreaSeries;
 class QLineSeries;
 class QValueAxis;
 
@@ -45,6 +46,12 @@ class GraphChart : public QChartView {
     QLineSeries* AddLine(const GraphLineStyle& style);
     // Appends the points to a line of this chart and widens the axes to them.
     void Append(QLineSeries* line, const QList<QPointF>& points);
+    // A band shaded in a light tone of the colour (0xRRGGBB) from x1 to x2,
+    // from 0 up to y, named in the legend.
+    QAreaSeries* AddBand(const QString& name, double x1, double x2, double y, std::uint32_t colour);
+    // The x axis spans exactly [min, max], whatever the points, with a tick
+    // at every multiple of `step` within it.
+    void FixAxisX(double min, double max, double step);
 
     // Every line in the order made, also those not yet handed to the chart.
     QList<QLineSeries*> Lines() const;
@@ -58,6 +65,8 @@ class GraphChart : public QChartView {
         bool Shown;  // handed to the chart
     };
     void Show(Line& line);
+    // Takes the point into the bounds the axes span.
+    void Widen(const QPointF& p);
     void Rescale();
 
     std::vector<Line> lines_;
@@ -68,6 +77,10 @@ class GraphChart : public QChartView {
         double MinX, MaxX, MinY, MaxY;
     };
     std::optional<Bounds> bounds_;  // of every point appended
+    struct FixedAxis {
+        double Min, Max, Step;
+    };
+    std::optional<FixedAxis> fixedX_;
 };
 
 }  // namespace corvel::gui

@@ -19,8 +19,9 @@
 #include "ListLayout.h"
 #include "ScenarioRunControl.h"
 #include "SettingsActions.h"
+#include "StatusBarPanel.h"
+#include "SumDistributionWindow.h"
 #include "WindowPlacement.h"
-#include "GraphShow.h"
 #include "dialogs/RepeatsDialog.h"
 #include "tabs/CardTab.h"
 #include "tabs/CombsTab.h"
@@ -172,12 +173,15 @@ void MainWindow::BuildLayout() {
                                     ""};
     const int widths[7] = {140, 150, 150, 170, 90, 90, 0};
     for (int i = 0; i < 7; ++i) {
-        auto* label = new QLabel(Q(initial[i]), this);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (widths[i]) label->setMinimumWidth(widths[i]);
-        statusBar()->addWidget(label, i == 6 ? 1 : 0);
-        panels_[static_cast<std::size_t>(i)] = label;
+        auto* panel = new StatusBarPanel(widths[i], this);
+        panel->setText(Q(initial[i]));
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusBar()->addWidget(panel, i == 6 ? 1 : 0);
+        panels_[static_cast<std::size_t>(i)] = panel;
     }
+    // The status text takes the room the other panels leave and never asks
+    // for more: a long filter text must not widen the window.
+    panels_[6]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void MainWindow::BuildMenus() {
@@ -209,9 +213,9 @@ void MainWindow::BuildMenus() {
     auto* sums = actions_.Add("TotalSumCombs", Q(texts::kTotalSumCombs), {}, {}, nullptr, [this] {
         app::BusyGuard busy(hooks_);
         hooks_.ShowStatus(texts::kRepeatsCollecting);
-        const TGraph graph = ws_.Views().SumDistributionGraph();
+        const app::TSumDistributionView view = ws_.Views().SumDistributionView();
         hooks_.ShowStatus("");
-        ShowGraph(this, graph);
+        ShowSumDistribution(this, view);
     });
     addMenu(Q(texts::kAnalysesMenu), {repeats, sums});
     addMenu(Q(texts::kMainWindowSettingsMenu), CreateSettingsActions(ctx_, this));

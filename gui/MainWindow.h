@@ -10,6 +10,7 @@
 #include "ActionList.h"
 #include "GuiContext.h"
 #include "QtUiHooks.h"
+#include "StatusBarPanel.h"
 #include "app/StartupSwitches.h"
 
 class QLabel;
@@ -50,7 +51,7 @@ class MainWindow : public QMainWindow {
     app::Workspace& Workspace() { return ws_; }
     QtUiHooks& Hooks() { return hooks_; }
     ActionList& Actions() { return actions_; }
-    QLabel* StatusPanel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
+    StatusBarPanel* StatusPanel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
     DrawsTab* Draws() const { return drawsTab_; }
     CombsTab* Combs() const { return combsTab_; }
     StatsTab* Stats() const { return statsTab_; }
@@ -103,7 +104,7 @@ class MainWindow : public QMainWindow {
     QTabWidget* left_ = nullptr;
     QTabWidget* right_ = nullptr;
     QSplitter* splitter_ = nullptr;
-    std::array<QLabel*, 7> panels_{};
+    std::array<StatusBarPanel*, 7> panels_{};
     DrawsTab* drawsTab_ = nullptr;
     CombsTab* combsTab_ = nullptr;
     StatsTab* statsTab_ = nullptr;

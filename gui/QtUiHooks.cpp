@@ -18,8 +18,11 @@
 namespace corvel::gui {
 namespace {
 
-QWidget* MakeFloatingWindow(QWidget* owner) {
+// The window is borderless, but a task bar or a window switcher still names
+// it: by its text, never by the program's file name.
+QWidget* MakeFloatingWindow(QWidget* owner, const QString& name) {
     auto* w = new QWidget(owner, Qt::Dialog | Qt::FramelessWindowHint);
+    w->setObjectName(name);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowModality(Qt::NonModal);
     auto* layout = new QVBoxLayout(w);
@@ -108,9 +111,11 @@ bool QtUiHooks::ConfirmDelete(int rows) {
 
 void QtUiHooks::OpenProgress(std::string_view text, int maximum) {
     if (progress_) throw ECorvelError(texts::kProgressExists);
-    progress_ = MakeFloatingWindow(owner_);
+    const QString shown = Q(text.empty() ? std::string_view(texts::kPleaseWait) : text);
+    progress_ = MakeFloatingWindow(owner_, QStringLiteral("ProgressWindow"));
+    progress_->setWindowTitle(shown.section(QLatin1Char('\n'), 0, 0));
     auto* layout = progress_->layout();
-    auto* label = new QLabel(Q(text.empty() ? std::string_view(texts::kPleaseWait) : text), progress_);
+    auto* label = new QLabel(shown, progress_);
     gauge_ = new QProgressBar(progress_);
     gauge_->setRange(0, std::max(1, maximum));
     gauge_->setValue(0);
@@ -147,7 +152,7 @@ void QtUiHooks::CloseProgress() {
 
 void QtUiHooks::ShowWait(std::string_view text) {
     if (!wait_) {
-        wait_ = MakeFloatingWindow(owner_);
+        wait_ = MakeFloatingWindow(owner_, QStringLiteral("WaitWindow"));
         waitText_ = new QLabel(wait_);
         waitText_->setAlignment(Qt::AlignCenter);
         waitText_->setWordWrap(true);
@@ -161,6 +166,7 @@ void QtUiHooks::ShowWait(std::string_view text) {
         wait_->layout()->setAlignment(stop, Qt::AlignHCenter);
     }
     waitText_->setText(Q(text));
+    wait_->setWindowTitle(Q(text).section(QLatin1Char('\n'), 0, 0));
     CentreOnScreen(wait_);
     wait_->show();
     wait_->raise();
@@ -169,6 +175,7 @@ void QtUiHooks::ShowWait(std::string_view text) {
 
 void QtUiHooks::UpdateWait(std::string_view text) {
     if (waitText_) waitText_->setText(Q(text));
+    if (wait_) wait_->setWindowTitle(Q(text).section(QLatin1Char('\n'), 0, 0));
     ProcessEvents();
 }
 

@@ -19,6 +19,8 @@ constexpr int kShowMinimized = 2;
 constexpr int kShowMaximized = 3;
 constexpr int kMinWidth = 200;
 constexpr int kMinHeight = 150;
+// About what a window manager's frame and caption add to a window.
+constexpr QSize kFrameRoom(16, 40);
 
 QScreen* ScreenOf(const QWidget& window) {
     QScreen* screen = window.screen();
@@ -48,6 +50,21 @@ std::optional<QRect> StoredRect(const ViewSettings& view, const char* form, cons
 }
 
 }  // namespace
+
+QRect FitRect(const QRect& rect, const QRect& available) {
+    if (available.contains(rect)) return rect;
+    // A side that leaves no room for the frame and the caption the window
+    // manager adds gets the size a first start gives it.
+    QSize size = rect.size();
+    if (size.width() > available.width() - kFrameRoom.width()) size.setWidth(available.width() * 9 / 10);
+    if (size.height() > available.height() - kFrameRoom.height()) size.setHeight(available.height() * 9 / 10);
+    QRect fitted(rect.topLeft(), size);
+    if (fitted.right() > available.right()) fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom()) fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left()) fitted.moveLeft(available.left());
+    if (fitted.top() < available.top()) fitted.moveTop(available.top());
+    return fitted;
+}
 
 bool RectOnSomeScreen(const QRect& rect) {
     const QPoint caption(rect.left() + rect.width() / 2, rect.top() + 8);
@@ -79,7 +96,9 @@ void RestoreWindowPlacement(const ViewSettings& view, const char* form, QWidget&
     if (rect && (view.ReadInt(form, "PixelsPerInch", 0) != PixelsPerInch(screen) || !RectOnSomeScreen(*rect)))
         rect.reset();
     if (rect) {
-        window.setGeometry(*rect);
+        // A rectangle kept on a larger screen is brought onto this one whole,
+        // status bar included.
+        window.setGeometry(FitRect(*rect, available));
     } else {
         // A window that cannot get smaller than the screen starts at its
         // top left corner, with the caption on the screen.

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "GuiText.h"
 #include "MainWindow.h"
 #include "QtTranslations.h"
+#include "Screenshot.h"
 #include "app/DataFolder.h"
 #include "app/ProcessList.h"
 #include "app/StartupSwitches.h"
@@ -20,26 +22,22 @@
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
-    // --screenshot FILE: start, let the window settle, save a picture of it
-    // and end (used to make the picture in the documentation).
-    std::string screenshot;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--screenshot") {
-            screenshot = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            break;
-        }
-    // --screenshot-tab NAME: show that tab (its page's object name, for
-    // example CombsTab) in the picture.
-    std::string screenshotTab;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--screenshot-tab") {
-            screenshotTab = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-            break;
-        }
+    // --screenshot FILE [--screenshot-tab NAME] [--screenshot-action ACTION]:
+    // start, show that tab (its page's object name, for example CombsTab) or
+    // run that command (its action name, for example TotalSumCombs), save a
+    // picture of the main window or of the window the command opens, and end
+    // (used to make the pictures in the documentation).
+    corvel::gui::ScreenshotRequest shot;
+    for (auto [option, value] : {std::pair<const char*, QString*>{"--screenshot", &shot.File},
+                                 {"--screenshot-tab", &shot.Tab},
+                                 {"--screenshot-action", &shot.Action}})
+        for (std::size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == option) {
+                *value = QString::fromStdString(args[i + 1]);
+                args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                           args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+                break;
+            }
     // --report-startup: print how long the start took, then end.
     const auto reportIt = std::find(args.begin(), args.end(), std::string("--report-startup"));
     const bool reportStartup = reportIt != args.end();
@@ -84,15 +82,7 @@ int main(int argc, char** argv) {
             window.close();
             return;
         }
-        if (!screenshotTab.empty())
-            for (QTabWidget* tabs : {window.LeftTabs(), window.RightTabs()})
-                if (auto* page = tabs->findChild<QWidget*>(QString::fromStdString(screenshotTab)))
-                    tabs->setCurrentWidget(page);
-        if (!screenshot.empty())
-            QTimer::singleShot(700, &window, [&] {
-                if (!window.grab().save(QString::fromStdString(screenshot))) exitCode = 1;
-                window.close();
-            });
+        if (!shot.File.isEmpty()) corvel::gui::TakeScreenshot(window, shot, &exitCode);
     });
     const int rc = QApplication::exec();
     return rc != 0 ? rc : exitCode;

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "FileDialog.h"
 #include "GuiText.h"
 #include "app/CombsCommands.h"
 #include "app/SettingsInput.h"
@@ -87,7 +87,7 @@ void GenerateDialog::UpdateEnabling() {
 void GenerateDialog::Browse() {
     const QString file =
         chooseFile_ ? chooseFile_()
-                    : QFileDialog::getOpenFileName(this, windowTitle(), parameters_->text(), CombsFileDialogFilter());
+                    : FileDialog::Choose(this, windowTitle(), parameters_->text(), CombsFileDialogFilter(), false, {});
     if (!file.isEmpty()) parameters_->setText(file);
 }
 

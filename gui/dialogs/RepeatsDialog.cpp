@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSpinBox>
@@ -34,15 +33,13 @@ RepeatsDialog::RepeatsDialog(GuiContext& ctx, QWidget* parent) : QDialog(parent)
     length_->setObjectName(QStringLiteral("RepeatsLength"));
     depth_ = new QSpinBox(this);
     depth_->setObjectName(QStringLiteral("RepeatsDepth"));
-    for (QSpinBox* box : {length_, depth_}) {
-        box->setRange(1, INT_MAX);
-        connect(box->findChild<QLineEdit*>(), &QLineEdit::returnPressed, this, &RepeatsDialog::Compute);
-    }
+    for (QSpinBox* box : {length_, depth_}) box->setRange(1, INT_MAX);
     length_->setValue(std::max(1, ctx_.View.ReadInt(kForm, "DrawsLength", 100)));
     depth_->setValue(std::max(1, ctx_.View.ReadInt(kForm, "DrawsDeep", 100)));
     auto* compute = new QPushButton(Q(texts::kRepeatsCompute), this);
     compute->setObjectName(QStringLiteral("RepeatsCompute"));
-    compute->setAutoDefault(false);
+    // Enter anywhere in the dialog recomputes; only the close button closes it.
+    compute->setDefault(true);
     connect(compute, &QPushButton::clicked, this, &RepeatsDialog::Compute);
 
     rows_ = new QTableWidget(0, 4, this);
@@ -69,6 +66,7 @@ RepeatsDialog::RepeatsDialog(GuiContext& ctx, QWidget* parent) : QDialog(parent)
     split->setSizes({300, chartHeight});
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(split, 1);

@@ -13,8 +13,9 @@ namespace corvel::gui {
 class GraphChart;
 
 // The repeats analysis (texts::kAnalyzeRepeats): the window length and the
-// depth, the compute button (also Enter in either field), the rows of the engine's
-// analysis and their chart, one line per match count. Computed when it
+// depth, the compute button (the default one: Enter recomputes and the dialog
+// stays open), the rows of the engine's analysis and their chart, one line per
+// match count. Computed when it
 // opens; the two numbers and the chart's height are kept in the view settings.
 class RepeatsDialog : public QDialog {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
@@ -56,7 +57,13 @@ ScriptItemDialog::ScriptItemDialog(GuiContext& ctx, QWidget* parent) : QDialog(p
     mode_ = new QComboBox(this);
     mode_->setObjectName(QStringLiteral("cbResultCombsMode"));
     for (int i = 0; i < kResultModes; ++i) mode_->addItem(Q(ResultModeEditorText(i)));
-    form->addRow(Q(texts::kScriptItemModeLabel), mode_);
+    // The longest label of the form stands on a line of its own above its
+    // list: beside it, it would squeeze every field or be cut on a small screen.
+    auto* modeLabel = new QLabel(Q(texts::kScriptItemModeLabel), this);
+    modeLabel->setObjectName(QStringLiteral("lbResultCombsMode"));
+    modeLabel->setBuddy(mode_);
+    form->addRow(modeLabel);
+    form->addRow(mode_);
 
     clearStakes_ = new QCheckBox(Q(texts::kScriptItemClearStakes), this);
     clearStakes_->setObjectName(QStringLiteral("cbClearStakes"));

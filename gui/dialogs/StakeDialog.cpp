@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,6 +21,11 @@ StakeDialog::StakeDialog(QtUiHooks& hooks, QWidget* parent) : QDialog(parent), h
     setObjectName(QStringLiteral("TFormStake"));
     setWindowTitle(Q(texts::kStakeDialogTitle));
     auto* layout = new QVBoxLayout(this);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("lbStakeNote"));
+    note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note_->hide();
+    layout->addWidget(note_);
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
@@ -63,6 +69,13 @@ void StakeDialog::SetRecord(const TStakeRec& rec, int draws) {
     comment_->setText(Q(rec.Comment()));
     numbers_->setFocus();
 }
+
+void StakeDialog::SetNote(const QString& note) {
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+}
+
+QString StakeDialog::Note() const { return note_->text(); }
 
 int StakeDialog::DrawsCount() const { return drawsCount_->value(); }
 

@@ -5,6 +5,7 @@
 #include "stakes/StakeRecord.h"
 
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
@@ -27,6 +28,10 @@ class StakeDialog : public QDialog {
     // comment as accepted; every other field as it was given.
     const TStakeRec& Record() const { return rec_; }
     int DrawsCount() const;
+    // A line above the fields (hidden while empty), which can be selected and
+    // copied: what made the stake, for example the seed of a random one.
+    void SetNote(const QString& note);
+    QString Note() const;
 
     QSpinBox* DrawNumberField() const { return drawNumber_; }
     QSpinBox* DrawsCountField() const { return drawsCount_; }
@@ -41,6 +46,7 @@ class StakeDialog : public QDialog {
   private:
     QtUiHooks& hooks_;
     TStakeRec rec_;
+    QLabel* note_ = nullptr;
     QSpinBox* drawNumber_ = nullptr;
     QSpinBox* drawsCount_ = nullptr;
     QLineEdit* numbers_ = nullptr;

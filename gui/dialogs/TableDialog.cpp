@@ -36,7 +36,10 @@ TableDialog::TableDialog(QtUiHooks& hooks, const app::TablesService& tables, std
     start_->setObjectName(QStringLiteral("edCombStart"));
     start_->setToolTip(Q(texts::kTableDialogStartHint));
     start_->setStatusTip(Q(texts::kTableDialogStartHint));
-    start_->setText(selected_.size() == 1 ? Q(draft.StartText) : Q(texts::kTableDialogSelected));
+    // One selected combination is the start, several give one regular each,
+    // and with none the start is typed.
+    start_->setText(selected_.size() > 1 ? Q(texts::kTableDialogSelected) : Q(draft.StartText));
+    start_->setPlaceholderText(Q(texts::kTableDialogStartHint));
     layout->addWidget(start_);
     useLastDraw_ = new QRadioButton(Q(texts::kTableDialogUseLastDraw), this);
     useLastDraw_->setObjectName(QStringLiteral("rbUseLastDraw"));
@@ -52,7 +55,7 @@ TableDialog::TableDialog(QtUiHooks& hooks, const app::TablesService& tables, std
     form->addRow(Q(texts::kTableDialogStep), step_);
     layout->addLayout(form);
 
-    // The start is typed only for one selected combination with a fixed start.
+    // The start is typed with a fixed start unless several combinations are selected.
     auto follow = [this] { start_->setEnabled(StartTyped()); };
     connect(useMyComb_, &QRadioButton::toggled, this, follow);
     follow();
@@ -65,7 +68,7 @@ TableDialog::TableDialog(QtUiHooks& hooks, const app::TablesService& tables, std
     comment_->selectAll();
 }
 
-bool TableDialog::StartTyped() const { return useMyComb_->isChecked() && selected_.size() == 1; }
+bool TableDialog::StartTyped() const { return useMyComb_->isChecked() && selected_.size() <= 1; }
 
 app::TTableDraft TableDialog::Draft() const {
     app::TTableDraft draft;
@@ -82,7 +85,9 @@ void TableDialog::accept() {
     if (!check) {
         hooks_.Error(check.Error());
         // The start numbers are checked first; anything else is the comment's.
-        QLineEdit* field = StartTyped() && check.Error() == texts::kBadCombination.Str() ? start_ : comment_;
+        const bool startRefused =
+            check.Error() == texts::kBadCombination.Str() || check.Error() == texts::kTableStartMissing.Str();
+        QLineEdit* field = StartTyped() && startRefused ? start_ : comment_;
         field->setFocus();
         field->selectAll();
         return;

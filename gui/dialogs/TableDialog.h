@@ -15,9 +15,9 @@ namespace corvel::gui {
 class QtUiHooks;
 
 // The regular dialog (texts::kTableDialogTitle) over the combinations
-// selected in the list: the comment, a fixed start (typed when exactly one
-// combination is selected, else the selected ones) or the previous draw, and
-// the step. OK is taken only when the tables service accepts the draft;
+// selected in the list: the comment, a fixed start (typed, starting from the
+// selected combination when exactly one is, or the selected ones when there
+// are several) or the previous draw, and the step. OK is taken only when the tables service accepts the draft;
 // otherwise the error box is shown and the field at fault gets the focus.
 class TableDialog : public QDialog {
     Q_OBJECT

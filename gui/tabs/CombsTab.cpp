@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -22,6 +21,7 @@
 #include <filesystem>
 
 #include "ActionList.h"
+#include "FileDialog.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "ToolStrip.h"
@@ -291,13 +291,9 @@ std::vector<std::size_t> CombsTab::SelectedRows() const {
 
 QString CombsTab::ChooseFile(bool save) {
     if (chooseFile_) return chooseFile_(save);
-    QFileDialog dialog(this, save ? Q(texts::kCombsTabSaveFileTitle) : Q(texts::kCombsTabOpenFileTitle),
-                       QString::fromStdString(ctx_.Ws.Files().Folder.string()), CombsFileDialogFilter());
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("lcv"));
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
+    return FileDialog::Choose(this, save ? Q(texts::kCombsTabSaveFileTitle) : Q(texts::kCombsTabOpenFileTitle),
+                              QString::fromStdString(ctx_.Ws.Files().Folder.string()), CombsFileDialogFilter(), save,
+                              QStringLiteral("lcv"));
 }
 
 void CombsTab::Generate() {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +16,7 @@
 #include <algorithm>
 
 #include "ActionList.h"
+#include "FileDialog.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "RowCopy.h"
@@ -276,12 +276,8 @@ void DrawsTab::OffsetEdited(int value) {
 
 QString DrawsTab::ChooseDrawsFile(bool save) {
     if (chooseFile_) return chooseFile_(save);
-    QFileDialog dialog(this, QString(), QString::fromStdString(ctx_.Ws.Files().Folder.string()),
-                       Q(texts::kDrawsFileFilter));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return FileDialog::Choose(this, QString(), QString::fromStdString(ctx_.Ws.Files().Folder.string()),
+                              Q(texts::kDrawsFileFilter), save, QStringLiteral("csv"));
 }
 
 void DrawsTab::ImportDraws() {

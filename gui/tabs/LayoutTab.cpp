@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
@@ -27,6 +29,13 @@ namespace {
 
 constexpr const char* kForm = "TFormMain";
 constexpr int kCompareDefaults[LayoutTab::kCompareLists] = {50, 100, 200, 300, 400};
+
+// A compare list as wide as its count column, the caption of its window
+// ("1451 - 1500") and the frame and scroll bar around them.
+int CompareListWidth(const QTableWidget* list) {
+    const int caption = list->fontMetrics().horizontalAdvance(QStringLiteral("99999 - 99999")) + 24;
+    return list->columnWidth(0) + caption + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth();
+}
 
 QTableWidget* NewGrid(QWidget* parent, const QString& name) {
     auto* grid = new QTableWidget(parent);
@@ -52,7 +61,7 @@ LayoutTab::LayoutTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     ActionList& a = ctx_.Actions;
     auto visible = [this] { return shown_ && !ctx_.Ws.Archive().Draws().empty(); };
     auto* calc = a.Add("LayoutCalc", Q(texts::kLayoutCalc), {}, {}, visible, [this] { BuildMatrix(); });
-    auto* cmpCalc = a.Add("LayoutCmpCalc", Q(texts::kLayoutCalc), {}, {}, visible, [this] { BuildCompareLists(); });
+    auto* cmpCalc = a.Add("LayoutCmpCalc", Q(texts::kLayoutCmpCalc), {}, {}, visible, [this] { BuildCompareLists(); });
     gradient_ = a.Add(
         "ViewShemaGradient", Q(texts::kViewShemaGradient), {}, {}, [this] { return shown_; },
         [this] {
@@ -80,11 +89,24 @@ LayoutTab::LayoutTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     toolbar->AddGroup({gradient_});
 
     auto* comparePanel = new QWidget(this);
-    auto* compareRow = new QHBoxLayout(comparePanel);
+    auto* panelRow = new QHBoxLayout(comparePanel);
+    panelRow->setContentsMargins(0, 0, 0, 0);
+    // The five lists share the panel's width while each can show its window's
+    // draws and a few numbers; on a narrower panel they scroll sideways
+    // rather than cut their texts to a character or two.
+    auto* lists = new QWidget;
+    auto* compareRow = new QHBoxLayout(lists);
     compareRow->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new QScrollArea(comparePanel);
+    scroller->setObjectName(QStringLiteral("LayoutCompareScroll"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(lists);
+    panelRow->addWidget(scroller, 1);
     for (int k = 0; k < kCompareLists; ++k) {
         auto* column = new QVBoxLayout;
-        auto* box = new QSpinBox(comparePanel);
+        auto* box = new QSpinBox(lists);
         box->setObjectName(QStringLiteral("LayoutCompareLen%1").arg(k + 1));
         box->setRange(1, INT_MAX);
         box->setMinimumWidth(40);
@@ -92,14 +114,16 @@ LayoutTab::LayoutTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
         box->setValue(
             std::max(1, ctx_.View.ReadInt(kForm, Format("LayoutCompareLen%d", {k + 1}), kCompareDefaults[k])));
         connect(box->findChild<QLineEdit*>(), &QLineEdit::returnPressed, this, &LayoutTab::BuildCompareLists);
-        auto* list = NewGrid(comparePanel, QStringLiteral("LayoutCompare%1").arg(k + 1));
+        auto* list = NewGrid(lists, QStringLiteral("LayoutCompare%1").arg(k + 1));
         list->setColumnCount(2);
         list->setHorizontalHeaderLabels({Q(texts::kLayoutCountColumn), QString()});
         list->horizontalHeader()->setStretchLastSection(true);
         list->setColumnWidth(0, list->fontMetrics().horizontalAdvance(Q(texts::kLayoutCountColumn)) + 30);
-        list->setWordWrap(false);
-        // The five lists share the panel's width; none asks for more.
-        list->setMinimumWidth(40);
+        // Long lists of numbers wrap onto further lines of their row.
+        list->setWordWrap(true);
+        list->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setMinimumWidth(CompareListWidth(list));
         list->setSortingEnabled(true);
         list->setSelectionBehavior(QAbstractItemView::SelectRows);
         column->addWidget(box);
@@ -111,7 +135,7 @@ LayoutTab::LayoutTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     auto* cmpButton = new QPushButton(Q(texts::kLayoutCalc), comparePanel);
     cmpButton->setObjectName(QStringLiteral("LayoutCmpCalcButton"));
     connect(cmpButton, &QPushButton::clicked, cmpCalc, &QAction::trigger);
-    compareRow->addWidget(cmpButton, 0, Qt::AlignTop);
+    panelRow->addWidget(cmpButton, 0, Qt::AlignTop);
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(matrix_);
@@ -191,7 +215,9 @@ void LayoutTab::BuildCompareLists() {
             auto* count = new QTableWidgetItem;
             count->setData(Qt::DisplayRole, built.Rows[i].Count);
             list->setItem(static_cast<int>(i), 0, count);
-            list->setItem(static_cast<int>(i), 1, new QTableWidgetItem(Q(built.Rows[i].Numbers)));
+            auto* numbers = new QTableWidgetItem(Q(built.Rows[i].Numbers));
+            numbers->setToolTip(numbers->text());
+            list->setItem(static_cast<int>(i), 1, numbers);
         }
         list->setSortingEnabled(true);
         list->sortByColumn(0, Qt::DescendingOrder);

@@ -4,7 +4,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
-#include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -14,6 +14,7 @@
 
 #include "ActionList.h"
 #include "GraphShow.h"
+#include "FileDialog.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "RatingsRebuild.h"
@@ -122,10 +123,31 @@ void RatingsTab::Refresh() {
     const auto& service = ctx_.Ws.Ratings();
     view_->horizontalHeader()->setSortIndicator(service.SortColumn,
                                                 service.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    FitColumns();
+}
+
+void RatingsTab::FitColumns() {
+    // A column is widened to its widest value, never narrowed: a sum or a
+    // count cut to "5..." reads as another number. The comment column is the
+    // only one allowed to cut its texts, past a width.
+    constexpr int kPadding = 14;
+    constexpr int kCommentLimit = 360;
+    QHeaderView* columns = view_->horizontalHeader();
+    const QFontMetrics metrics(view_->font());
+    const int rows = model_->rowCount();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < rows; ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(model_->index(r, c).data().toString()));
+        int needed = widest + kPadding;
+        if (c == 0) needed = std::min(needed, kCommentLimit);
+        if (columns->sectionSize(c) < needed) columns->resizeSection(c, needed);
+    }
 }
 
 void RatingsTab::SetMode(int mode) {
     model_->SetMode(static_cast<TEfficiencyMode>(mode));
+    FitColumns();
     ctx_.View.WriteInt(kForm, kModeKey, mode);
     ctx_.Ws.Settings().SaveView(true);
 }
@@ -168,12 +190,8 @@ void RatingsTab::Export() {
     if (chooseFile_) {
         file = chooseFile_();
     } else {
-        QFileDialog dialog(this, QString(), QString::fromStdString(ctx_.Ws.Files().Folder.string()),
-                           Q(texts::kRatingsCsvFileFilter));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("csv"));
-        if (dialog.exec() == QDialog::Accepted) file = dialog.selectedFiles().value(0);
+        file = FileDialog::Choose(this, QString(), QString::fromStdString(ctx_.Ws.Files().Folder.string()),
+                                  Q(texts::kRatingsCsvFileFilter), true, QStringLiteral("csv"));
     }
     if (file.isEmpty()) return;
     ctx_.Ws.Ratings().ExportCsv(std::filesystem::path(QFile::encodeName(file).toStdString()));

@@ -43,6 +43,8 @@ class RatingsTab : public QWidget {
     void Refresh();
 
   private:
+    // Widens every column whose widest value would be cut.
+    void FitColumns();
     void BuildActions();
     void SetMode(int mode);
     void SortBy(int column);

@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -16,6 +15,7 @@
 
 #include "ActionList.h"
 #include "ScenarioRunControl.h"
+#include "FileDialog.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "ToolStrip.h"
@@ -85,7 +85,9 @@ void ScenarioTab::BuildActions() {
                            EditLine(Q(texts::kScriptItemEditTitle),
                                     ctx_.Ws.Scenario().List().Line(static_cast<std::size_t>(row)), false, row);
                        });
-    edit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    // The menu shows the first key: "Ctrl+Enter", as the key is called; the
+    // main Enter key (Return to the toolkit) works the same.
+    edit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_Return)});
     auto* del = a.Add(
         "ScriptDel", Q(texts::kScenarioTabDelete), QKeySequence(Qt::ALT | Qt::Key_Delete),
         Q(texts::kScenarioTabDeleteHint), [this] { return !SelectedRows().empty(); }, [this] { DeleteSelected(); });
@@ -192,13 +194,8 @@ void ScenarioTab::SelectRow(int row) {
 
 QString ScenarioTab::ChooseFile(bool save) {
     if (chooseFile_) return chooseFile_(save);
-    QFileDialog dialog(this, QString(), QString::fromStdString(ctx_.Ws.Files().Folder.string()),
-                       Q(texts::kScenarioFileFilter));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("lsc"));
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
+    return FileDialog::Choose(this, QString(), QString::fromStdString(ctx_.Ws.Files().Folder.string()),
+                              Q(texts::kScenarioFileFilter), save, QStringLiteral("lsc"));
 }
 
 void ScenarioTab::Open() {

@@ -210,9 +210,10 @@ void StakesTab::UpdateFooter() {
     footer_->setText(parts.join(QStringLiteral(" &nbsp; ")));
 }
 
-void StakesTab::AddThroughDialog(const TStakeRec& rec, const QString& title) {
+void StakesTab::AddThroughDialog(const TStakeRec& rec, const QString& title, const QString& note) {
     StakeDialog dialog(ctx_.Hooks, window());
     dialog.setWindowTitle(title);
+    dialog.SetNote(note);
     dialog.SetRecord(rec, 1);
     if (dialog.exec() != QDialog::Accepted) return;
     // The service adds, checks and announces; the grid follows.
@@ -242,7 +243,9 @@ void StakesTab::AddRandomStake() {
     std::uniform_int_distribution<std::size_t> pick(0, list.Count() - 1);
     const std::size_t index = pick(random_);
     const TStakeRec rec = ctx_.Ws.Stakes().NewStake(list[index], static_cast<std::int32_t>(list.Count()));
-    AddThroughDialog(rec, Q(Format(texts::kStakesTabRandomTitle, {std::to_string(seed_)})));
+    // The seed stands in the dialog, where it can be read whole and copied.
+    AddThroughDialog(rec, Q(texts::kStakesTabRandomTitle),
+                     Q(Format(texts::kStakesTabRandomSeed, {std::to_string(seed_)})));
 }
 
 void StakesTab::AddSelectedStakes() {

@@ -60,7 +60,7 @@ class StakesTab : public QWidget {
     void DeleteLogs();
 
     // The stake dialog on the record; on OK the stake is added and checked.
-    void AddThroughDialog(const TStakeRec& rec, const QString& title);
+    void AddThroughDialog(const TStakeRec& rec, const QString& title, const QString& note = {});
     // The multi-stake dialog, then one stake per combination of the list:
     // the rows given, or all of them (rows null).
     void AddForCombinations(const std::vector<std::size_t>* rows);

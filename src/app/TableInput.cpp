@@ -5,6 +5,7 @@
 
 #include "i18n/Texts.h"
 #include "model/Format.h"
+#include "model/TextUtil.h"
 #include "ratings/CommentKey.h"
 #include "stakes/StakeInput.h"
 
@@ -13,8 +14,9 @@ namespace {
 
 std::string KeyOf(const TTableRec& rec) { return CommentKey(rec.CommentBytes.data()); }
 
+// A fixed start is typed unless several combinations give one start each.
 bool UsesTypedStart(const TTableDraft& draft, std::size_t selectedCount) {
-    return !draft.UseLastDraw && selectedCount == 1;
+    return !draft.UseLastDraw && selectedCount <= 1;
 }
 
 }  // namespace
@@ -31,8 +33,11 @@ TTableDraft NewTableDraft(std::span<const TSelectedComb> selected) {
 }
 
 TCheck CheckTableDraft(const TTableDraft& draft, std::size_t selectedCount, std::span<const TTableRec> existing) {
-    if (UsesTypedStart(draft, selectedCount))
+    if (UsesTypedStart(draft, selectedCount)) {
+        // With nothing selected the field starts empty: say what it wants.
+        if (Trim(draft.StartText).empty()) return Failure(texts::kTableStartMissing);
         if (const auto numbers = ParseStakeNumbers(draft.StartText); !numbers) return Failure(numbers.Error());
+    }
     if (TCheck comment = CheckStakeComment(draft.Comment); !comment) return comment;
     TTableRec probe;
     probe.SetComment(draft.Comment);
@@ -51,7 +56,7 @@ TExpected<std::vector<TTableRec>> MakeTables(const TTableDraft& draft, std::span
     base.UseLastDraw = draft.UseLastDraw;
     base.Step = draft.Step;
     std::vector<TTableRec> made;
-    if (draft.UseLastDraw || selected.size() == 1) {
+    if (draft.UseLastDraw || selected.size() <= 1) {
         TTableRec rec = base;
         rec.SetComment(draft.Comment);
         if (UsesTypedStart(draft, selected.size()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/ArchiveService.h"
@@ -14,6 +15,25 @@
 #include "views/SumDistribution.h"
 
 namespace corvel::app {
+
+// A band of the sum distribution: the sums whose combination count reaches a
+// fraction of the highest one.
+struct TSumBandView {
+    int Number = 0;               // 1..3
+    std::string Fraction;         // of the highest combination count: "1/3", "1/2", "2/3"
+    int Lower = 0, Upper = 0;     // its first and last sum (0: not found)
+    double Height = 0;            // the threshold on the chart, in draws
+    double CombinationShare = 0;  // the part of all combinations with a sum in the band, 0..1
+    double DrawShare = 0;         // the part of the archive's draws likewise
+};
+
+// The sum distribution as a window shows it: the draws and the combinations
+// (scaled to the draws' peak) per sum, and the bands.
+struct TSumDistributionView {
+    TGraphSeries Draws;
+    TGraphSeries Combinations;
+    std::vector<TSumBandView> Bands;
+};
 
 // The analysis views over the archive of the run, computed when a view asks:
 // the card, the layout with its compare lists, the repeats analysis, the sum
@@ -36,6 +56,7 @@ class ViewsService {
     // The sums of all combinations beside the archive's, and their graph.
     TSumDistribution SumDistribution() const;
     TGraph SumDistributionGraph() const;
+    TSumDistributionView SumDistributionView() const;
     // The property list of the draw at an archive index (nothing outside the
     // archive), or of a combination as the draw after the window that ends
     // `offset` draws before the newest, with every listed graph method.

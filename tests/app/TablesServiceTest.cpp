@@ -50,9 +50,16 @@ TEST_F(TablesServiceTest, AddsOneRegularPerSelectedCombinationWithItsListPositio
     const std::vector<app::TSelectedComb> one{{1, {1, 2, 3, 4, 5, 6}}};
     ASSERT_TRUE(tables.Add(Draft("Своя", false, "30, 7;12,1;48;2", 5), one));
     EXPECT_EQ(tables.Rows()[3].Start, (TCombination{1, 2, 7, 12, 30, 48}));
-    // Nothing selected with a fixed start adds nothing.
-    ASSERT_TRUE(tables.Add(Draft("Пусто", false, "", 1), {}));
-    EXPECT_EQ(tables.Rows().size(), 4u);
+    // Nothing selected with a fixed start: the typed start is the regular's;
+    // none typed is refused with what to type.
+    EXPECT_FALSE(tables.Add(Draft("Пусто", false, "  ", 1), {}));
+    ASSERT_EQ(hooks_.Errors.size(), 1u);
+    EXPECT_NE(hooks_.Errors[0].find("Введите стартовую комбинацию"), std::string::npos) << hooks_.Errors[0];
+    hooks_.Errors.clear();
+    ASSERT_TRUE(tables.Add(Draft("Набранная", false, "9;8;7;6;5;4", 3), {}));
+    ASSERT_EQ(tables.Rows().size(), 5u);
+    EXPECT_EQ(tables.Rows()[4].Start, (TCombination{4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(tables.Rows()[4].Current, tables.Rows()[4].Start);
     EXPECT_TRUE(hooks_.Errors.empty());
 
     // The file holds them in list order.
@@ -72,8 +79,14 @@ TEST_F(TablesServiceTest, TheDialogsChecksRefuseWithTheirTexts) {
         {Draft("Новая", false, "1;2;3;4;5", 1), 1, "Введена некорректная комбинация!"},
         {Draft("Новая", false, "1;2;3;4;5;5", 1), 1, "Введена некорректная комбинация!"},
         {Draft("Новая", false, "1;2;3;4;5;49", 1), 1, "Введена некорректная комбинация!"},
+        // With nothing selected the start is typed and read.
+        {Draft("Новая", false, "", 1), 0,
+         "Введите стартовую комбинацию (шесть чисел от 1 до 48 через точку с запятой или запятую) или выделите "
+         "комбинации в списке комбинаций."},
+        {Draft("Новая", false, "1;2;3", 1), 0, "Введена некорректная комбинация!"},
         // The start field is not read when it is not in use.
         {Draft("Новая", true, "мусор", 1), 1, std::nullopt},
+        {Draft("Новая", true, "", 1), 0, std::nullopt},
         {Draft("Новая", false, "мусор", 1), 3, std::nullopt},
         {Draft("  ", true, "", 1), 0, "Необходимо ввести комментарий!"},
         {Draft(std::string(65, 'x'), true, "", 1), 0, "Комментарий к ставке длиннее 64 символов!"},

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
+#include <QFontMetrics>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -91,6 +94,31 @@ TEST_F(CardLayoutTabTest, TheLayoutMarksTheNumbersOfTheDrawAfterTheWindow) {
     EXPECT_GT(expected, 0);
     // The compare lists name their windows.
     EXPECT_EQ(layout->CompareList(0)->horizontalHeaderItem(1)->text(), QStringLiteral("1450 - 1499"));
+}
+
+// In a window of 1024 x 700 each compare list shows its window's draws
+// ("1451 - 1500") whole, and its numbers whole on as many lines as they need.
+TEST_F(CardLayoutTabTest, TheCompareListsStayReadableInASmallWindow) {
+    window_->resize(1024, 700);
+    window_->RightTabs()->setCurrentWidget(window_->Layout());
+    Run("LayoutCmpCalc");
+    QApplication::processEvents();
+    for (int k = 0; k < gui::LayoutTab::kCompareLists; ++k) {
+        QTableWidget* list = window_->Layout()->CompareList(k);
+        const QString caption = list->horizontalHeaderItem(1)->text();
+        ASSERT_TRUE(caption.contains(QStringLiteral(" - 1500"))) << caption.toStdString();
+        const QFontMetrics metrics(list->font());
+        EXPECT_GE(list->horizontalHeader()->sectionSize(1), metrics.horizontalAdvance(caption)) << k;
+        EXPECT_GE(list->horizontalHeader()->sectionSize(0),
+                  metrics.horizontalAdvance(list->horizontalHeaderItem(0)->text()))
+            << k;
+        for (int r = 0; r < list->rowCount(); ++r) {
+            const QString numbers = list->item(r, 1)->text();
+            const QRect room =
+                metrics.boundingRect(QRect(0, 0, list->columnWidth(1) - 8, 10000), Qt::TextWordWrap, numbers);
+            EXPECT_GE(list->rowHeight(r), room.height()) << k << ": " << numbers.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Every control of every tab can be reached at the window's size: shown, whole
-// inside the window and its panels, and not hidden behind a toolbar's
-// overflow button.
+// inside the window and its panels (or within reach of a scroll bar), and not
+// hidden behind a toolbar's overflow button.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -33,13 +35,25 @@ std::string Describe(const QWidget* w) {
 }
 
 // Empty when the widget is whole inside every parent up to `top`; else the
-// parent that cuts it off.
+// parent that cuts it off. Inside a scroll area a widget counts as whole when
+// it is whole inside the area's contents and the area's scroll bar can bring
+// it into view.
 std::string Clipping(const QWidget* w, const QWidget* top) {
     QRect r = w->rect();
     for (const QWidget* child = w; child != top; child = child->parentWidget()) {
         const QWidget* parent = child->parentWidget();
         if (!parent) return "no parent";
         r.translate(child->pos());
+        const auto* area = qobject_cast<const QScrollArea*>(parent->parentWidget());
+        if (area && area->widget() == child && parent == area->viewport()) {
+            const bool wider = r.left() < 0 || r.right() > parent->width() - 1;
+            const bool taller = r.top() < 0 || r.bottom() > parent->height() - 1;
+            if ((wider && !area->horizontalScrollBar()->isVisible()) ||
+                (taller && !area->verticalScrollBar()->isVisible()))
+                return "out of reach of the scroll bars of " + Describe(area);
+            r = parent->rect();  // scrolled into view
+            continue;
+        }
         if (!parent->rect().contains(r))
             return "cut off by " + Describe(parent) + " (" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
                    std::to_string(r.width()) + "x" + std::to_string(r.height()) + " in " +

@@ -1,5 +1,6 @@
-// Qt's own texts appear in Russian: the buttons of the question boxes and the
-// context menu of an edit field.
+// Qt's own texts appear in Russian: the buttons of the question boxes, the
+// context menu of an edit field, the file dialog's list, and the titles of
+// the progress and wait windows.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,9 +11,15 @@
 #include <QMenu>
 #include <QApplication>
 #include <QMessageBox>
+#include <QMap>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTreeView>
+#include <filesystem>
 #include <memory>
 
+#include "FileDialog.h"
+#include "QtUiHooks.h"
 #include "TestSupport.h"
 
 namespace corvel {
@@ -39,26 +46,61 @@ TEST(QtTexts, EditFieldContextMenuIsRussian) {
         EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("^[A-Za-z ]+$")))) << t.toStdString();
 }
 
-// With CORVEL_SCREENSHOT_DIR set, the delete confirmation and a file dialog
-// are saved there as pictures (for the documentation).
-TEST(QtTexts, DialogPictures) {
-    const QByteArray dir = qgetenv("CORVEL_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "CORVEL_SCREENSHOT_DIR is not set";
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Предупреждение"),
-                    QStringLiteral("Удалить выделенную запись?"), QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::No);
-    box.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(box.grab().save(QString::fromUtf8(dir) + QStringLiteral("/question-ru.png")));
+// The file dialog's list: a folder is called so, sizes and dates are written
+// the Russian way, whatever the system's locale (the tests run in C.UTF-8).
+TEST(QtTexts, FileDialogListIsRussian) {
     test::TempDir folder;
-    for (const char* name : {"Мои числа.lcv", "После фильтров.lcv"}) test::WriteBytes(folder / name, "1 2 3 4 5 6\r\n");
-    QFileDialog files(nullptr, QStringLiteral("Открыть файл комбинаций"),
-                      QString::fromStdString(folder.path().string()), QStringLiteral("Файлы комбинаций (*.lcv)"));
-    files.setOption(QFileDialog::DontUseNativeDialog);
-    files.resize(640, 400);
+    std::filesystem::create_directory(folder / "Архив");
+    test::WriteBytes(folder / "Мои числа.lcv", "1 2 3 4 5 6\r\n");
+    gui::FileDialog files(nullptr, QStringLiteral("Открыть файл комбинаций"),
+                          QString::fromStdString(folder.path().string()), QStringLiteral("Файлы комбинаций (*.lcv)"),
+                          false, QStringLiteral("lcv"));
+    EXPECT_TRUE(files.testOption(QFileDialog::DontUseNativeDialog));
     files.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(files.grab().save(QString::fromUtf8(dir) + QStringLiteral("/file-dialog-ru.png")));
+    auto* list = files.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 2; }, 5000));
+    QMap<QString, QStringList> rows;
+    for (int r = 0; r < 2; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) cells << list->model()->index(r, c, list->rootIndex()).data().toString();
+        rows[cells.front()] = cells;
+    }
+    ASSERT_TRUE(rows.contains(QStringLiteral("Архив")));
+    ASSERT_TRUE(rows.contains(QStringLiteral("Мои числа.lcv")));
+    EXPECT_EQ(rows[QStringLiteral("Архив")][2], QStringLiteral("Папка"));
+    const QString size = rows[QStringLiteral("Мои числа.lcv")][1];
+    EXPECT_TRUE(size.startsWith(QStringLiteral("13 ")) &&
+                !size.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << size.toStdString();
+    const QRegularExpression date(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$"));
+    for (const QStringList& row : rows) EXPECT_TRUE(date.match(row[3]).hasMatch()) << row[3].toStdString();
+    // The sizes, types and dates stand whole beside the names.
+    for (int c = 1; c < 4; ++c)
+        for (const QStringList& row : rows)
+            EXPECT_GE(list->columnWidth(c), list->fontMetrics().horizontalAdvance(row[c])) << c;
+}
+
+// The borderless progress and wait windows are named by their text, so no
+// task bar or window switcher shows the program's file name for them.
+TEST(QtTexts, ProgressAndWaitWindowsHaveRussianTitles) {
+    gui::QtUiHooks hooks;
+    auto titleOf = [](const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name) && w->isVisible()) return w->windowTitle();
+        return QStringLiteral("(no window)");
+    };
+    hooks.OpenProgress("Идет сбор статистики....", 3);
+    EXPECT_EQ(titleOf("ProgressWindow"), QStringLiteral("Идет сбор статистики...."));
+    hooks.CloseProgress();
+    hooks.OpenProgress("", 3);
+    EXPECT_EQ(titleOf("ProgressWindow"), QStringLiteral("Подождите пожалуйста..."));
+    hooks.CloseProgress();
+    hooks.ShowWait("Загрузка архива тиражей...\r\rПодождите");
+    EXPECT_EQ(titleOf("WaitWindow"), QStringLiteral("Загрузка архива тиражей..."));
+    hooks.UpdateWait("Попытка 2");
+    EXPECT_EQ(titleOf("WaitWindow"), QStringLiteral("Попытка 2"));
+    hooks.CloseWait();
 }
 
 }  // namespace

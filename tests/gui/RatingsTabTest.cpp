@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -188,6 +189,35 @@ TEST_F(RatingsTabTest, TheModeSwitchGivesTheEColumnsTheirMeaningAndIsKept) {
     EXPECT_FALSE(window_->Actions().Find("RatingsEffMode0")->isChecked());
     EXPECT_EQ(
         ViewSettings::Load(window_->Workspace().Files().ViewSettings()).ReadInt("TFormMain", "RatingsEffMode", -1), 2);
+}
+
+// Sums of millions and percentages in the thousands are never cut to "5..."
+// or "-7391475...": a column is widened to its widest value, in every mode of
+// the "E" columns.
+TEST_F(RatingsTabTest, EveryValueStandsWholeInItsColumn) {
+    window_.reset();
+    test::WriteBytes(dir_ / "CorvelLotto_6x48.ini",
+                     "[STAKES]\r\nCost=7391475\r\nProfits=1\r\nProfit_0_Overlap=6\r\nProfit_0_Profit=99999999\r\n");
+    window_ = std::make_unique<gui::MainWindow>(app::DataFiles{dir_.path()}, app::StartupSwitches{});
+    window_->show();
+    ASSERT_TRUE(window_->Initialise());
+    tab_ = window_->Ratings();
+    window_->RightTabs()->setCurrentWidget(tab_);
+    std::vector<TStakeRec> stakes;
+    for (int i = 0; i < 12; ++i) stakes.push_back(Stake({1, 2, 3, 4, 5, 6}, "Дорогая ставка без совпадений"));
+    stakes.push_back(Stake({23, 24, 32, 38, 45, 48}, "Выигрыш"));
+    ASSERT_TRUE(window_->Workspace().Stakes().Add(stakes, 1));
+    ASSERT_EQ(tab_->Model()->rowCount(), 2);
+    const QFontMetrics metrics(tab_->View()->font());
+    for (const char* mode : {"RatingsEffMode0", "RatingsEffMode1", "RatingsEffMode2"}) {
+        Run(mode);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 1; c < 20; ++c)
+                EXPECT_GE(tab_->View()->columnWidth(c), metrics.horizontalAdvance(Cell(r, c)) + 6)
+                    << mode << " row " << r << " column " << c << ": " << Cell(r, c).toStdString();
+    }
+    EXPECT_TRUE(Cells(0, 4, 5).join(QLatin1Char(' ')).contains(QStringLiteral("-88697700.00")) ||
+                Cells(1, 4, 5).join(QLatin1Char(' ')).contains(QStringLiteral("-88697700.00")));
 }
 
 TEST_F(RatingsTabTest, ARowMadeByAScenarioStakeBecomesAScenarioLine) {

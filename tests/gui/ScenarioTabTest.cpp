@@ -3,6 +3,7 @@
 // automatic save; the editor's refusals; a scenario file that cannot be read.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,6 +261,25 @@ TEST_P(ScenarioDamagedFile, LeavesTheListAndTheAutomaticSaveAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, ScenarioDamagedFile, ::testing::Values("ScriptOpen", "ScriptLoad"),
                          [](const auto& row) { return std::string(row.param); });
+
+// The item editor at the width a window gets on a 1024-pixel screen (two
+// thirds of it): no label, check box or list of the form is cut.
+TEST_F(ScenarioTabTest, TheItemEditorShowsEveryLabelWholeOnASmallScreen) {
+    std::vector<std::string> cut;
+    AnswerEditor([&](gui::ScriptItemDialog& d) {
+        d.resize(1024 * 2 / 3, d.height());
+        QApplication::processEvents();
+        ASSERT_LE(d.width(), 1024 * 2 / 3);
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w))) continue;
+            if (w->width() < w->sizeHint().width())
+                cut.push_back(w->objectName().toStdString() + " " + std::to_string(w->width()) + " < " +
+                              std::to_string(w->sizeHint().width()));
+        }
+    });
+    Run("ScriptAdd");
+    EXPECT_TRUE(cut.empty()) << cut.front();
+}
 
 TEST_F(ScenarioTabTest, ASavedFileOpensAgainInPlaceOfTheList) {
     ASSERT_TRUE(Ws().Scenario().Add("FULL:0#RAND|TSD1#EVEN:10#LMV:1#ST:3| | | | | | |One"));

@@ -309,19 +309,23 @@ TEST_F(StakesTabTest, CancellingTheWholeListQuestionChangesNothing) {
 
 TEST_F(StakesTabTest, ARandomStakeRepeatsWithTheSameSeed) {
     auto randomNumbers = [&] {
-        QString numbers, title;
+        QString numbers, note;
         AnswerDialog<gui::StakeDialog>([&](gui::StakeDialog& d) {
             numbers = d.NumbersField()->text();
-            title = d.windowTitle();
+            EXPECT_EQ(d.windowTitle(), U("Случайная ставка"));
+            // The seed stands in the dialog, whole, not in a title a window manager may cut.
+            auto* shown = d.findChild<QLabel*>(QStringLiteral("lbStakeNote"));
+            EXPECT_TRUE(shown && shown->isVisible() && shown->width() >= shown->sizeHint().width());
+            note = d.Note();
         });
         Run("StakeAddRandom");
-        return std::make_pair(numbers, title);
+        return std::make_pair(numbers, note);
     };
     tab_->SetRandomSeed(20261210);
     const auto first = randomNumbers();
     tab_->SetRandomSeed(20261210);
     const auto again = randomNumbers();
-    EXPECT_EQ(first.second, U("Случайная ставка (зерно 20261210)"));
+    EXPECT_EQ(first.second, U("Зерно генератора случайных чисел: 20261210"));
     EXPECT_EQ(again, first);
     EXPECT_TRUE(ParseStakeNumbers(gui::S(first.first)));
     EXPECT_TRUE(Records().empty());  // cancelled

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -136,6 +137,35 @@ TEST_F(TablesTabTest, AddsFromTheSelectionStakesThroughTheDialogAndTests) {
     EXPECT_EQ(Rows()[0].Made, 4);
     EXPECT_EQ(Rows()[1].Made, 3);
     EXPECT_EQ(Rows()[2].Made, 3);
+}
+
+// With nothing selected in the combination list the start is typed: OK on an
+// empty start says what to type and stays on the field; the typed start is
+// the regular's, ascending.
+TEST_F(TablesTabTest, WithNothingSelectedTheStartIsTyped) {
+    window_->Combs()->CombsView()->clearSelection();
+    bool typable = false, keptOpen = false, onStart = false;
+    AnswerDialog<gui::TableDialog>([&](gui::TableDialog& d) {
+        typable = d.StartField()->isEnabled() && d.StartField()->text().isEmpty() &&
+                  !d.StartField()->placeholderText().isEmpty();
+        d.CommentField()->setText(QStringLiteral("Свой старт"));
+        test::PressInNextMessageBox(QMessageBox::Ok);
+        test::PressOk(d);
+        keptOpen = d.isVisible();
+        onStart = d.focusWidget() == d.StartField();
+        d.StartField()->setText(QStringLiteral("48, 3;17;30;9;22"));
+        test::PressOk(d);
+    });
+    Run("TablesAdd");
+    EXPECT_TRUE(typable);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(onStart);
+    ASSERT_FALSE(window_->Hooks().Messages().isEmpty());
+    EXPECT_EQ(window_->Hooks().Messages().back(), gui::Q(texts::kTableStartMissing));
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows()[0].Comment(), "Свой старт");
+    EXPECT_EQ(Rows()[0].Start, (TCombination{3, 9, 17, 22, 30, 48}));
+    EXPECT_EQ(Rows()[0].Current, Rows()[0].Start);
 }
 
 TEST_F(TablesTabTest, HidingTheTabDropsTheListAndShowingItReadsTheFileAgain) {

@@ -1,7 +1,7 @@
 // The window settings store at start and close: the window placement (a
 // stored rectangle off every screen, or of another pixel density, is not
-// used), the column widths and order of the four lists, and the width of the
-// applied-filters caption column.
+// used; one partly off the screen is fitted onto it), the column widths and order of the four lists, and the width of
+// the applied-filters caption column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 
 #include "MainWindow.h"
 #include "TestSupport.h"
+#include "WindowPlacement.h"
 #include "model/ViewSettings.h"
 #include "models/AppliedFiltersModel.h"
 #include "models/StatsTableModel.h"
@@ -91,10 +92,36 @@ INSTANTIATE_TEST_SUITE_P(
                       "3400,-2500\r\n",
                       false,
                       {}},
+        // Kept on a larger screen: brought onto this one whole.
+        PlacementCase{"LargerThanTheScreen", "PixelsPerInch=%DPI%\r\nNormPos=68,38,1868,1038\r\n", true,
+                      QRect(68, 38, 1229, 691)},
+        PlacementCase{"PartlyRightOfTheScreen", "PixelsPerInch=%DPI%\r\nNormPos=700,100,1700,700\r\n", true,
+                      QRect(366, 100, 1000, 600)},
+        PlacementCase{"PartlyBelowTheScreen", "PixelsPerInch=%DPI%\r\n%SIZEKEY%=100,400,1100,1000\r\n", true,
+                      QRect(100, 168, 1000, 600)},
         PlacementCase{"OtherPixelDensity", "PixelsPerInch=1\r\nNormPos=50,40,1050,640\r\n", false, {}},
         PlacementCase{"Unreadable", "PixelsPerInch=%DPI%\r\nNormPos=50,x,650\r\n", false, {}},
         PlacementCase{"FirstStart", "", false, {}}),
     [](const auto& row) { return std::string(row.param.Name); });
+
+// The rectangle of a 1366 x 768 screen on one of 1024 x 700 and other cases.
+TEST(WindowPlacementFit, StoredRectangleIsBroughtOntoASmallerScreen) {
+    const QRect small(0, 0, 1024, 700);
+    struct Case {
+        QRect Stored, Expected;
+    } const cases[] = {
+        {QRect(68, 38, 1229, 691), QRect(68, 38, 921, 630)},     // both sides too long
+        {QRect(300, 200, 800, 600), QRect(224, 100, 800, 600)},  // fits once moved
+        {QRect(-50, -20, 600, 400), QRect(0, 0, 600, 400)},      // above and left of the screen
+        {QRect(10, 10, 1000, 680), QRect(10, 10, 1000, 680)},    // within the screen: kept as it is
+    };
+    for (const Case& c : cases) {
+        const QRect fitted = gui::FitRect(c.Stored, small);
+        EXPECT_EQ(fitted, c.Expected) << c.Stored.x() << "," << c.Stored.y() << " " << c.Stored.width() << "x"
+                                      << c.Stored.height();
+        EXPECT_TRUE(small.contains(fitted));
+    }
+}
 
 TEST(WindowPlacementRoundTrip, ClosedWindowStartsWhereItWas) {
     test::TempDir dir;
