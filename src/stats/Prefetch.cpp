@@ -114,11 +114,15 @@ std::filesystem::path PrefetchBasisPath(const std::filesystem::path& cacheFile) 
 std::optional<TPrefetchData> ReadCurrentPrefetch(const TStatList& list, int index,
                                                  const std::filesystem::path& folder) {
     const std::filesystem::path file = PrefetchPath(folder, list.Item(index).Code());
+    std::optional<TPrefetchData> data = ReadPrefetch(file);
+    // A silent cache (largest count 0) holds no counts that settings could
+    // make wrong: it stays as it is, whatever its basis.
+    if (!data || data->AllMax == 0) return data;
     const std::filesystem::path basisFile = PrefetchBasisPath(file);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(basisFile, ec)) return std::nullopt;
     if (ReadFileBytes(basisFile, 64 * 1024) != PrefetchBasis(list, index)) return std::nullopt;
-    return ReadPrefetch(file);
+    return data;
 }
 
 std::vector<TStatDrawArray> FullHistograms(const TStatList& list, std::span<const int> indexes) {

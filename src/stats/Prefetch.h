@@ -53,7 +53,8 @@ std::optional<TPrefetchData> ReadPrefetch(const std::filesystem::path& file);
 std::string PrefetchBasis(const TStatList& list, int index);
 std::filesystem::path PrefetchBasisPath(const std::filesystem::path& cacheFile);
 // ReadPrefetch for the cache of method `index` in `folder`: nothing as well
-// when the cache was built from another basis.
+// when the cache was built from another basis (a silent cache, largest count
+// 0, is read as such).
 std::optional<TPrefetchData> ReadCurrentPrefetch(const TStatList& list, int index, const std::filesystem::path& folder);
 
 // Computes the histogram of method `index` over the full enumeration on all
