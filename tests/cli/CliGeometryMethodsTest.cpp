@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct SettingsCase {
     // The keys whose replacement standard error must report.
     std::vector<std::string> Noted{};
 };
+
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.Name; }
 
 // Whether a method code is one of the per-channel, per-column, per-row or
 // per-segment entries (or a chain count per channel or segment).

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -23,6 +24,8 @@ struct EvalCase {
     long double Value;  // when Error is None
     TExprError Error = TExprError::None;
 };
+
+void PrintTo(const EvalCase& c, std::ostream* os) { *os << c.Name; }
 
 class Evaluate : public ::testing::TestWithParam<EvalCase> {};
 
@@ -233,6 +236,8 @@ struct FormulaCase {
     bool Compiled;  // runs on its slots rather than as text
     bool UsesEarlier;
 };
+
+void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.Name; }
 
 class CompiledFormula : public ::testing::TestWithParam<FormulaCase> {};
 

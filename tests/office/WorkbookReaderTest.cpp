@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -262,6 +263,8 @@ struct TDateSystemCase {
     std::vector<TCellCase> Cells;
 };
 
+void PrintTo(const TDateSystemCase& c, std::ostream* os) { *os << '"' << c.File << '"'; }
+
 class DateSystem : public testing::TestWithParam<TDateSystemCase> {};
 
 TEST_P(DateSystem, CountsFromItsOwnDayZero) {
@@ -352,6 +355,8 @@ struct TRefusal {
     bool ReasonIsPrefix = false;  // the rest names a byte or a code of a library
 };
 
+void PrintTo(const TRefusal& c, std::ostream* os) { *os << '"' << c.File << '"'; }
+
 class RefusedBook : public testing::TestWithParam<TRefusal> {};
 
 TEST_P(RefusedBook, GivesTheReasonUnderTheHeading) {
@@ -418,6 +423,8 @@ struct TLimitCase {
     std::function<void(TReadLimits&)> Set;
     std::string Reason;  // empty: the book is read
 };
+
+void PrintTo(const TLimitCase& c, std::ostream* os) { *os << c.Name; }
 
 class Limit : public testing::TestWithParam<TLimitCase> {};
 
@@ -506,6 +513,8 @@ struct TCompoundDamage {
     std::function<void(std::string&)> Damage;
     std::string Reason;
 };
+
+void PrintTo(const TCompoundDamage& c, std::ostream* os) { *os << c.Name; }
 
 std::uint32_t U32At(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;

@@ -2,6 +2,8 @@
 // files written by the test, against figures worked out by hand.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "i18n/Texts.h"
 #include "ratings/RatingGraphs.h"
 #include "ratings/StakesFixture.h"
@@ -115,6 +117,8 @@ struct NoDataCase {
     bool DrawProfits;  // else the stake graph of the rows
     std::vector<TRatingRec> Rows;
 };
+
+void PrintTo(const NoDataCase& c, std::ostream* os) { *os << c.Name; }
 
 class RatingGraphsWithoutData : public RatingGraphs, public ::testing::WithParamInterface<NoDataCase> {};
 

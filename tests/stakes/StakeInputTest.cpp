@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "TestSupport.h"
@@ -19,6 +20,8 @@ struct NumbersCase {
     const char* Text;
     std::optional<TCombination> Accepted;  // nothing: refused
 };
+
+void PrintTo(const NumbersCase& c, std::ostream* os) { *os << c.Name; }
 
 class ParseStakeNumbersTest : public testing::TestWithParam<NumbersCase> {};
 

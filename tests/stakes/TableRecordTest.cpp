@@ -2,6 +2,8 @@
 // all, and the shift around the ring 1..48 that makes each new combination.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "TestSupport.h"
 #include "model/Errors.h"
 #include "stakes/TableRecord.h"
@@ -56,6 +58,8 @@ struct DamageCase {
     int Made;
     bool Damaged;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.Name; }
 
 class TableDamageTest : public testing::TestWithParam<DamageCase> {};
 
@@ -123,6 +127,8 @@ struct ShiftCase {
     int Stakes;
     TCombination Expected;
 };
+
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.Name; }
 
 class TableShiftTest : public testing::TestWithParam<ShiftCase> {};
 

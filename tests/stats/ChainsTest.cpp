@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct TableCase {
     bool Sorted;
     const char* Texts;  // the window over all five draws, worked out by hand
 };
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.Name; }
 
 class ChainTable : public ::testing::TestWithParam<TableCase> {};
 
@@ -339,6 +342,8 @@ struct IdentityCase {
     const char* Count3;
 };
 
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.Name; }
+
 class ChainIdentities : public ::testing::TestWithParam<IdentityCase> {};
 
 TEST_P(ChainIdentities, TotalsFollowTheRules) {
@@ -395,6 +400,10 @@ struct TextCase {
     TStatKey Key;
     const char* Text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << '"' << c.Code << "\" key " << ::testing::PrintToString(c.Key);
+}
 
 class ChainText : public ::testing::TestWithParam<TextCase> {};
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct DrawCase {
     const char* Code;
     const char* Texts;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.Name; }
 
 class ChannelsOfOneDraw : public ::testing::TestWithParam<DrawCase> {};
 

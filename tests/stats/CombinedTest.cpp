@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct DrawCase {
     const char* Code;
     const char* Texts;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.Name; }
 
 class TuplesOfOneDraw : public ::testing::TestWithParam<DrawCase> {};
 
@@ -206,6 +209,8 @@ struct FullListCase {
     std::vector<std::vector<int>> Keep;
     std::int64_t Count;
 };
+
+void PrintTo(const FullListCase& c, std::ostream* os) { *os << c.Name; }
 
 class CombinedFullList : public ::testing::TestWithParam<FullListCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "TestSupport.h"
 #include "stats/CustomStat.h"
@@ -89,6 +90,8 @@ struct DrawCase {
     const char* Code;
     std::vector<std::pair<std::string, int>> Rows;  // text and count, in order of first appearance
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.Name; }
 
 class DifferenceValues : public ::testing::TestWithParam<DrawCase> {};
 
@@ -195,6 +198,8 @@ struct FilterCase {
     std::vector<TStatKey> Selected;
     std::int64_t (*Expected)();
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.Name; }
 
 class DifferenceFullFilter : public ::testing::TestWithParam<FilterCase> {};
 

@@ -1,6 +1,8 @@
 // Keep and remove filters over the full list against a brute-force check.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "model/CombinationEnumeration.h"
 #include "stats/CustomStat.h"
 #include "stats/FilterApply.h"
@@ -15,6 +17,8 @@ struct FilterCase {
     std::vector<std::uint16_t> Keys;
     bool Exclude;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.Name; }
 
 class FullListFilter : public ::testing::TestWithParam<FilterCase> {};
 

@@ -18,6 +18,8 @@ struct ListCase {
     std::vector<int> Values;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
+
 class IntList : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(IntList, Parses) { EXPECT_EQ(ParseIntList(GetParam().Text), GetParam().Values); }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct DrawCase {
     const char* Code;
     const char* Texts;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.Name; }
 
 class MatrixOfOneDraw : public ::testing::TestWithParam<DrawCase> {};
 

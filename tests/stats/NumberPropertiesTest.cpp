@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 
 #include "TestSupport.h"
 #include "stats/CustomStat.h"
@@ -17,6 +18,8 @@ struct DrawCase {
     const char* Code;
     const char* Text;  // ValueToText of the draw's single value
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.Name; }
 
 class SingleValue : public ::testing::TestWithParam<DrawCase> {};
 

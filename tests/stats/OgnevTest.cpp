@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ struct ReductionCase {
     int Ognev2;
     const char* Dynamic;  // the values of HCO3 for the draw, as the table writes them
 };
+
+void PrintTo(const ReductionCase& c, std::ostream* os) { *os << c.Name; }
 
 class OgnevOfOneDraw : public ::testing::TestWithParam<ReductionCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct DrawCase {
     const char* Code;
     const char* Texts;
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.Name; }
 
 class SegmentsOfOneDraw : public ::testing::TestWithParam<DrawCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,8 @@ struct RunCase {
     int Graph;            // the plotted number; -1 for a method without a graph
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.Name; }
+
 class RunsOfOneDraw : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RunsOfOneDraw, ValuesInPositionOrderAndPlottedValue) {
@@ -196,6 +199,8 @@ struct RepeatCase {
     const char* Code;
     const char* Entries;  // the table over all five draws, worked out by hand
 };
+
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << '"' << c.Code << '"'; }
 
 using RepeatParam = std::tuple<RepeatCase, bool>;
 
@@ -295,6 +300,8 @@ struct ShiftCase {
     const char* Entries;
 };
 
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.Name; }
+
 class RepeatShift : public ::testing::TestWithParam<ShiftCase> {};
 
 TEST_P(RepeatShift, WrapsAroundTheRange) {
@@ -326,6 +333,12 @@ struct FilterCase {
     TCombination Comb;
     int Count;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << '"' << c.Code << "\" combination";
+    for (int n : c.Comb) *os << ' ' << n;
+    *os << " count " << c.Count;
+}
 
 class RepeatFilter : public ::testing::TestWithParam<FilterCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct TableCase {
     const char* Code;
     const char* Expected;
 };
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << '"' << c.Code << '"'; }
 
 class HandWorkedTables : public ::testing::TestWithParam<TableCase> {};
 

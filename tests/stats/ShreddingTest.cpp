@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <tuple>
 
@@ -95,6 +96,8 @@ struct DistributionCase {
     int (*Numerator)(const int (&)[6]);
     int (*Denominator)(const int (&)[6]);
 };
+
+void PrintTo(const DistributionCase& c, std::ostream* os) { *os << c.Name; }
 
 int FirstThree(const int (&x)[6]) { return x[0] + x[1] + x[2]; }
 int LastThree(const int (&x)[6]) { return x[3] + x[4] + x[5]; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <tuple>
 
@@ -148,6 +149,11 @@ std::vector<std::string> AllMethods() {
 }
 
 enum class LastDraw { First, Second, Third, FiveBeforeNewest, Newest };
+
+void PrintTo(LastDraw last, std::ostream* os) {
+    static const char* const kNames[] = {"First", "Second", "Third", "FiveBeforeNewest", "Newest"};
+    *os << kNames[static_cast<int>(last)];
+}
 
 int LastIndexOf(LastDraw last, int count) {
     switch (last) {

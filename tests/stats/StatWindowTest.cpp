@@ -7,6 +7,7 @@
 #include <map>
 #include <functional>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <set>
 
@@ -76,6 +77,8 @@ struct WindowCase {
     bool Sorted;
     std::function<std::vector<int>(const TCombination&)> ValuesOf;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.Name; }
 
 class WindowValues : public ::testing::TestWithParam<WindowCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <numeric>
+#include <ostream>
 
 #include "TestSupport.h"
 #include "cli/CliRunner.h"
@@ -64,6 +65,8 @@ struct DistributionCase {
     std::map<int, std::int64_t> (*Expected)();
 };
 
+void PrintTo(const DistributionCase& c, std::ostream* os) { *os << c.Name; }
+
 class SumsDistribution : public ::testing::TestWithParam<DistributionCase> {};
 
 TEST_P(SumsDistribution, FullListHistogramIsTheBruteForce) {
@@ -98,6 +101,8 @@ struct ValueCase {
     int Value;
     const char* Text;
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.Name; }
 
 class SumsValue : public ::testing::TestWithParam<ValueCase> {};
 
@@ -224,6 +229,8 @@ struct ChangeCase {
     std::vector<ChangeRow> Rows;  // in the order of the window's values
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.Name; }
+
 class SumChanges : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(SumChanges, WindowValuesFollowDrawsLikeTheReference) {
@@ -322,6 +329,8 @@ struct ChangeFilterCase {
     bool Matches;
 };
 
+void PrintTo(const ChangeFilterCase& c, std::ostream* os) { *os << c.Name; }
+
 class SumChangeFilter : public ::testing::TestWithParam<ChangeFilterCase> {};
 
 TStatKey Int32Key(int v, int word2 = 0) {
@@ -383,6 +392,8 @@ struct FullFilterCase {
     std::vector<int> Keys;  // Key[0] of the selected rows (32-bit values for SUMT)
     std::int64_t (*Expected)();
 };
+
+void PrintTo(const FullFilterCase& c, std::ostream* os) { *os << c.Name; }
 
 class SumsFullFilter : public ::testing::TestWithParam<FullFilterCase> {};
 
