@@ -3,6 +3,8 @@
 // hidden behind a toolbar's overflow button.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -100,6 +102,8 @@ struct WindowSize {
     int Width;  // 0: the size the window takes by itself on a first start
     int Height;
 };
+
+void PrintTo(const WindowSize& c, std::ostream* os) { *os << c.Name; }
 
 class ControlsReach : public ::testing::TestWithParam<WindowSize> {};
 

@@ -4,6 +4,8 @@
 // windows, the redraw only on a change, and the tab's toggle.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,6 +80,8 @@ struct WindowCase {
     double Mean;
     int MostFrequent;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.Name; }
 
 class GraphsTabWindow : public GraphsTabTest, public ::testing::WithParamInterface<WindowCase> {};
 

@@ -2,6 +2,8 @@
 // files at start-up, the folder lock and closing during a long operation.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
@@ -76,6 +78,8 @@ struct DamagedFileCase {
     const char* Message;  // the start of the error shown; nullptr: none
     int Draws;
 };
+
+void PrintTo(const DamagedFileCase& c, std::ostream* os) { *os << c.Name; }
 
 class MainWindowDamagedFile : public ::testing::TestWithParam<DamagedFileCase> {};
 

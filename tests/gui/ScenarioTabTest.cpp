@@ -3,6 +3,8 @@
 // automatic save; the editor's refusals; a scenario file that cannot be read.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
@@ -202,6 +204,8 @@ struct RefusalCase {
     bool Prefix;
     int Fault;  // -1: the comment, else the filter's field
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
 
 class ScenarioEditorRefuses : public ScenarioTabTest, public ::testing::WithParamInterface<RefusalCase> {};
 

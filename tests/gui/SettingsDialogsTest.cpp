@@ -3,6 +3,8 @@
 // dialog open with the field in focus and leaves the files alone; accepted
 // input is written at once and applied to the registry.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -113,6 +115,8 @@ struct RefusedConfigCase {
     std::string expected;
     QWidget* (*field)(const gui::ConfigDialog&);
 };
+
+void PrintTo(const RefusedConfigCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedConfig : public SettingsDialogs, public ::testing::WithParamInterface<RefusedConfigCase> {};
 
@@ -257,6 +261,8 @@ struct GroupsCase {
     void (*change)(TConfigData&);
     std::uint32_t groups;
 };
+
+void PrintTo(const GroupsCase& c, std::ostream* os) { *os << c.name; }
 
 class PrefetchGroups : public ::testing::TestWithParam<GroupsCase> {};
 

@@ -4,6 +4,8 @@
 // question before staking the whole list.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -388,6 +390,8 @@ struct DialogCase {
     const char* Comment;
     const char* Refusal;  // null: accepted
 };
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.Name; }
 
 class StakeDialogChecks : public testing::TestWithParam<DialogCase> {};
 

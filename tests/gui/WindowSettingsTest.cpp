@@ -4,6 +4,8 @@
 // the applied-filters caption column.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -51,6 +53,8 @@ struct PlacementCase {
     bool Stored;      // true: the window takes ExpectedRect; false: it is centred
     QRect ExpectedRect;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.Name; }
 
 class WindowPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -147,6 +151,8 @@ struct ListCase {
     const char* Name;  // the list's name in the store
     std::function<QTableView*(gui::MainWindow&)> List;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.Name; }
 
 class ListLayout : public ::testing::TestWithParam<ListCase> {};
 
