@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
                 static_cast<std::uintmax_t>(fs::file_size(file)), read, found, parsed);
     std::printf("ratio %.2f, target <= %.1f: %s\n", ratio, kTarget, ratio <= kTarget ? "ok" : "MISSED");
     const double whole = imported / (read + written);
-    std::printf("the whole import with the archive saved: %.1f ms; a plain read and a durable write of the archive's "
-                "%zu bytes: %.1f ms; ratio %.2f, target <= %.1f: %s\n",
-                imported, found * TDrawRec::kFileSize, read + written, whole, kTarget,
-                whole <= kTarget ? "ok" : "MISSED");
+    std::printf(
+        "the whole import with the archive saved: %.1f ms; a plain read and a durable write of the archive's "
+        "%zu bytes: %.1f ms; ratio %.2f, target <= %.1f: %s\n",
+        imported, found * TDrawRec::kFileSize, read + written, whole, kTarget, whole <= kTarget ? "ok" : "MISSED");
     if (quick) std::printf("(quick run: the timings are not representative)\n");
     std::error_code ec;
     fs::remove_all(dir, ec);
