@@ -88,21 +88,36 @@ std::optional<TPrefetchData> ReadPrefetch(const std::filesystem::path& file) {
 }
 
 namespace {
+constexpr std::uint8_t kChannelGroup = 3;
+constexpr std::uint8_t kMatrixGroup = 4;
+constexpr std::uint8_t kSegmentGroup = 5;
 constexpr std::uint8_t kShreddingGroup = 12;
 }  // namespace
 
 std::string PrefetchBasis(const TStatList& list, int index) {
+    // The prefetchable methods that read the settings are those of the
+    // channel, matrix, segment and shredding groups, each reading its own
+    // part (the same split as the rebuild after the settings dialogs); the
+    // others count the numbers alone.
     const TGameSettings& settings = list.Settings;
-    std::string basis = Format("ChannelSize=%d\r\nMatrixCols=%d\r\nSegments=",
-                               {settings.Config.ChannelSize, settings.Config.MatrixCols});
-    for (std::size_t n = 0; n < settings.Config.MatrixSegments.size(); ++n)
-        basis += (n ? "," : "") + std::to_string(settings.Config.MatrixSegments[n]);
-    basis += "\r\n";
     const TStatMethod& m = list.Item(index);
-    if (m.StatClass->Group == kShreddingGroup)
-        basis += Format("Formula=%s\r\nDigits=%d\r\n",
-                        {ShreddingFormula(settings, m.Param), ShreddingDigits(settings, m.Param)});
-    return basis;
+    switch (m.StatClass->Group) {
+        case kChannelGroup:
+            return Format("ChannelSize=%d\r\n", {settings.Config.ChannelSize});
+        case kMatrixGroup:
+            return Format("MatrixCols=%d\r\n", {settings.Config.MatrixCols});
+        case kSegmentGroup: {
+            std::string basis = "Segments=";
+            for (std::size_t n = 0; n < settings.Config.MatrixSegments.size(); ++n)
+                basis += (n ? "," : "") + std::to_string(settings.Config.MatrixSegments[n]);
+            return basis + "\r\n";
+        }
+        case kShreddingGroup:
+            return Format("Formula=%s\r\nDigits=%d\r\n",
+                          {ShreddingFormula(settings, m.Param), ShreddingDigits(settings, m.Param)});
+        default:
+            return {};
+    }
 }
 
 std::filesystem::path PrefetchBasisPath(const std::filesystem::path& cacheFile) {
@@ -116,12 +131,14 @@ std::optional<TPrefetchData> ReadCurrentPrefetch(const TStatList& list, int inde
     const std::filesystem::path file = PrefetchPath(folder, list.Item(index).Code());
     std::optional<TPrefetchData> data = ReadPrefetch(file);
     // A silent cache (largest count 0) holds no counts that settings could
-    // make wrong: it stays as it is, whatever its basis.
-    if (!data || data->AllMax == 0) return data;
+    // make wrong: it stays as it is, whatever its basis; so does the cache of
+    // a method that reads no settings (an older one may lack a basis file).
+    const std::string basis = PrefetchBasis(list, index);
+    if (!data || data->AllMax == 0 || basis.empty()) return data;
     const std::filesystem::path basisFile = PrefetchBasisPath(file);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(basisFile, ec)) return std::nullopt;
-    if (ReadFileBytes(basisFile, 64 * 1024) != PrefetchBasis(list, index)) return std::nullopt;
+    if (ReadFileBytes(basisFile, 64 * 1024) != basis) return std::nullopt;
     return data;
 }
 

@@ -45,8 +45,9 @@ std::optional<TPrefetchData> DecodePrefetch(const std::string& bytes);
 std::optional<TPrefetchData> ReadPrefetch(const std::filesystem::path& file);
 
 // What a cache of method `index` is computed from besides the method itself:
-// the geometry of the settings (channel size, matrix columns, segment map)
-// and, for a shredding method, its formula and digits. Kept next to the cache
+// the channel size for a channel method, the matrix columns for a matrix
+// method, the segment map for a segment method, the formula and digits for a
+// shredding method; empty for the rest. Kept next to the cache
 // in "<cache>.basis" when it is written; a cache whose basis file is missing
 // or says something else (the settings file was edited by hand, or a copy
 // from elsewhere) is not used but built anew.

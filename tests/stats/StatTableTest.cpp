@@ -280,11 +280,15 @@ TEST(PrefetchFile, ACacheIsCurrentOnlyForTheSettingsItWasBuiltFrom) {
     list.Settings.Config.ChannelSize = 8;
     list.RegisterMethods();
     EXPECT_FALSE(current("CHN1"));
+    EXPECT_TRUE(current("EVEN"));
     CreatePrefetch(list, list.FindMethod("CHN1"), folder);
     EXPECT_TRUE(current("CHN1"));
 
     std::filesystem::remove(PrefetchBasisPath(PrefetchPath(folder, "CHN1")));
     EXPECT_FALSE(current("CHN1"));
+    // A method that reads no settings needs no basis file.
+    std::filesystem::remove(PrefetchBasisPath(PrefetchPath(folder, "EVEN")));
+    EXPECT_TRUE(current("EVEN"));
     EXPECT_TRUE(ReadPrefetch(PrefetchPath(folder, "CHN1")).has_value());  // the cache itself is sound
 }
 
