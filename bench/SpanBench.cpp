@@ -7,9 +7,11 @@
 // cases through Google Benchmark and then prints a summary of the ratios with
 // their goals. A missed goal is reported, never turned into a failure.
 //
-// Usage: corvel_span_bench [--quick] [Google Benchmark flags]
+// Usage: corvel_span_bench [--quick] [--methods=CODE,...] [Google Benchmark flags]
 //   --quick (or CORVEL_BENCH_QUICK=1) runs every case once over a sample of
 //   the list, for a smoke run of a second or two.
+//   --methods checks and times the cases of the methods listed only (and
+//   the memory copy and generation they are measured against).
 
 #include <benchmark/benchmark.h>
 #include <tbb/info.h>
@@ -344,6 +346,39 @@ bool TakeFlag(int& argc, char** argv, std::string_view flag) {
     return found;
 }
 
+// The value of "--name=value", taken out of the arguments; empty when absent.
+std::string TakeValue(int& argc, char** argv, std::string_view name) {
+    std::string value;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+            value = std::string(arg.substr(name.size() + 1));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return value;
+}
+
+// The method codes of a comma-separated list; none: every method.
+class MethodFilter {
+  public:
+    explicit MethodFilter(const std::string& list) {
+        std::size_t start = 0;
+        while (start < list.size()) {
+            const std::size_t end = std::min(list.find(',', start), list.size());
+            if (end > start) codes_.insert(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    bool operator()(const std::string& code) const { return codes_.empty() || codes_.contains(code); }
+
+  private:
+    std::set<std::string> codes_;
+};
+
 bool QuickFromEnvironment() {
     const char* v = std::getenv("CORVEL_BENCH_QUICK");
     return v && *v && std::string_view(v) != "0";
@@ -353,6 +388,7 @@ bool QuickFromEnvironment() {
 
 int main(int argc, char** argv) {
     const bool quick = TakeFlag(argc, argv, "--quick") || QuickFromEnvironment();
+    const MethodFilter wanted(TakeValue(argc, argv, "--methods"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
 
@@ -377,6 +413,7 @@ int main(int argc, char** argv) {
 
     std::vector<Method> methods;
     for (const MethodCase& c : Cases()) {
+        if (!wanted(c.Code)) continue;
         Method m{c.Code, w.List.FindMethod(c.Code), MakeSelection(c.Keys)};
         if (m.Index < 0) {
             std::fprintf(stderr, "corvel_span_bench: method %s is not registered\n", c.Code);
@@ -452,6 +489,7 @@ int main(int argc, char** argv) {
     // The shredding histograms over the list, on all cores and one thread,
     // and the per-combination path they replace.
     for (const char* code : kShreddingCodes) {
+        if (!wanted(code)) continue;
         const int index = w.List.FindMethod(code);
         const auto factory = FactoryFor(w.List, index);
         auto stat = std::shared_ptr<corvel::TCustomStat>(w.List.CreateStat(index));
@@ -497,6 +535,7 @@ int main(int argc, char** argv) {
     auto scratch = std::make_shared<std::vector<std::uint8_t>>();
     std::vector<std::string> filterNames;
     for (const MethodCase& c : FilterCases()) {
+        if (!wanted(c.Code)) continue;
         const int index = w.List.FindMethod(c.Code);
         const TStatDrawArray values = c.Tuples.empty() ? MakeSelection(c.Keys) : MakeSelection(c.Tuples);
         const auto factory = FilterFactoryFor(w.List, index);
@@ -523,7 +562,7 @@ int main(int argc, char** argv) {
     // enumeration, generated block by block on all cores (no list needed).
     std::vector<std::string> prefetchCodes;
     for (int i = 0; i < w.List.Count(); ++i) {
-        if (!w.List.IsPrefetchable(i)) continue;
+        if (!w.List.IsPrefetchable(i) || !wanted(w.List.Item(i).Code())) continue;
         prefetchCodes.push_back(w.List.Item(i).Code());
         add("prefetch/" + prefetchCodes.back(), slowIterations, [&w, i] {
             const TStatDrawArray values = corvel::FullHistogram(w.List, i);
