@@ -224,16 +224,21 @@ class SpanParity : public ::testing::TestWithParam<ParityParam> {
     bool sorted_ = false;
 };
 
+// On the mixed list and on runs of equal first numbers with any bytes in
+// them, which take the kernels that work by runs.
 TEST_P(SpanParity, MatchAgreesWithPerCombination) {
-    const auto& combs = MixedList();
+    const std::span<const TCombination> lists[] = {MixedList(), test::RunsOfAnyBytes()};
     int matchedSomewhere = 0;
     for (const TStatDrawArray& values : Selections()) {
         for (bool exclude : {false, true}) {
-            std::vector<std::uint8_t> span(combs.size(), 7), reference(combs.size(), 9);
-            stat_->SpanMatch(combs, values, exclude, span.data());
-            stat_->SpanMatchPerCombination(combs, values, exclude, reference.data());
-            ASSERT_EQ(span, reference) << "selection of " << values.size() << " values, exclude " << exclude;
-            matchedSomewhere += std::count(span.begin(), span.end(), 1) > 0;
+            for (const auto combs : lists) {
+                std::vector<std::uint8_t> span(combs.size(), 7), reference(combs.size(), 9);
+                stat_->SpanMatch(combs, values, exclude, span.data());
+                stat_->SpanMatchPerCombination(combs, values, exclude, reference.data());
+                ASSERT_EQ(span, reference) << "selection of " << values.size() << " values, exclude " << exclude << ", "
+                                           << combs.size() << " combinations";
+                matchedSomewhere += std::count(span.begin(), span.end(), 1) > 0;
+            }
         }
     }
     // Methods that filter at all must have been tested with matching selections.

@@ -24,13 +24,13 @@ using kernels::ForEachRun;
 
 // Whether a span holds long runs of combinations that share their first
 // four numbers, as a generated list does (about 63 a run over the full list),
-// judged by its start.
-inline bool LongRuns(std::span<const TCombination> combs) {
+// judged by its start: runs of `averageRun` or more on the average.
+inline bool LongRuns(std::span<const TCombination> combs, std::size_t averageRun = 16) {
     const std::size_t sample = std::min<std::size_t>(combs.size(), 1024);
     if (sample < 256) return false;
     std::size_t changes = 0;
     for (std::size_t i = 1; i < sample; ++i) changes += FirstFour(combs[i]) != FirstFour(combs[i - 1]);
-    return changes * 16 < sample;
+    return changes * averageRun < sample;
 }
 
 // fn(i, t[c0] | ... | t[c5]) for every combination in order, the first four

@@ -63,6 +63,102 @@ struct GroupTuples {
         }
     }
     static void Seed(const TNumberGroups&, int, const TValueSink&) {}
+
+    // A table of 16 x 16 bits over the groups (a, b) of the last two numbers:
+    // bit 16a + b, four rows of 16 bits a word.
+    using PairTable = std::array<std::uint64_t, 4>;
+
+    template <std::array<std::uint8_t, K> Choice>
+    static void AddChoice(const std::vector<std::uint64_t>& selected, const unsigned (&first)[4], PairTable& table,
+                          std::uint64_t& fifth, std::uint64_t& sixth, bool& decided) {
+        constexpr std::size_t inFirst =
+            static_cast<std::size_t>(std::count_if(Choice.begin(), Choice.end(), [](std::uint8_t p) { return p < 4; }));
+        std::size_t base = 0;
+        for (std::size_t k = 0; k < inFirst; ++k) base = base << 4 | first[Choice[k]];
+        if constexpr (inFirst == K) {
+            decided = decided || (selected[base / 64] >> (base % 64) & 1);
+        } else if constexpr (inFirst + 1 == K) {
+            const std::uint64_t slice = selected[base / 4] >> (base % 4 * 16) & 0xFFFF;
+            (Choice[inFirst] == 4 ? fifth : sixth) |= slice;
+        } else {
+            for (std::size_t w = 0; w < table.size(); ++w) table[w] |= selected[base * 4 + w];
+        }
+    }
+
+    // What the selection leaves to the last two numbers once the first four
+    // are known (groups below 16, `selected` indexed by the tuple's groups,
+    // four bits each, the first position highest). A choice of positions
+    // splits into its part among the first four and its part among the last
+    // two: with no part among the last two its tuple is decided already; with
+    // the fifth or the sixth alone it selects 16 bits of a's or b's; with both
+    // it selects the 256 bits of (a, b) that follow its part among the first.
+    static PairTable LastTwoTable(const std::vector<std::uint64_t>& selected, const unsigned (&first)[4]) {
+        PairTable table{};
+        std::uint64_t fifth = 0, sixth = 0;
+        bool decided = false;
+        // Unrolled over the choices, each split at compile time.
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (AddChoice<kChoices<K, Neighbours>[I]>(selected, first, table, fifth, sixth, decided), ...);
+        }
+        (std::make_index_sequence<kChoices<K, Neighbours>.size()>{});
+        if (decided) return {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
+        // A selected a fills its row, a selected b its column in every row.
+        for (std::size_t w = 0; w < table.size(); ++w) {
+            for (std::size_t r = 0; r < 4; ++r)
+                if (fifth >> (4 * w + r) & 1) table[w] |= std::uint64_t{0xFFFF} << (16 * r);
+            table[w] |= sixth * 0x0001000100010001ull;
+        }
+        return table;
+    }
+
+    // Over runs of equal first four numbers (groups below 16): one table per
+    // run, reused while the groups of the first four stay the same. In a
+    // complete run the numbers after the fourth are known: the pairs with
+    // one fifth number e match where the sixth number's group is in e's row
+    // of the table, which the union of the numbers of those groups gives as
+    // bits. In any other run a combination is two lookups and a bit test.
+    static void MatchByRuns(const TNumberGroups& g, std::span<const TCombination> combs,
+                            const std::vector<std::uint64_t>& selected, std::uint8_t* out) {
+        const kernels::ByteTable& of = g.Of;
+        // The numbers of a set of groups, the set split into its halves.
+        std::array<std::uint64_t, 16> numbersOf{};
+        for (unsigned n = kMinNumber; n <= kMaxNumber; ++n) numbersOf[of[n] & 15] |= std::uint64_t{1} << n;
+        std::array<std::uint64_t, 256> low{}, high{};
+        for (unsigned set = 1; set < 256; ++set) {
+            const auto group = static_cast<unsigned>(std::countr_zero(set));
+            low[set] = low[set & (set - 1)] | numbersOf[group];
+            high[set] = high[set & (set - 1)] | numbersOf[group + 8];
+        }
+        PairTable table{};
+        unsigned key = ~0u;
+        auto tableFor = [&](const TCombination& c) -> const PairTable& {
+            const unsigned first[4] = {of[c[0]], of[c[1]], of[c[2]], of[c[3]]};
+            const unsigned now = first[0] | first[1] << 4 | first[2] << 8 | first[3] << 12;
+            if (now != key) {
+                key = now;
+                table = LastTwoTable(selected, first);
+            }
+            return table;
+        };
+        const std::uint8_t* const end = out + combs.size();
+        kernels::MatchEachRun(
+            combs, out,
+            [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+                const PairTable& t = tableFor(head);
+                kernels::WriteCompleteRun(d, runOut, end, [&](std::size_t e) {
+                    const unsigned row = static_cast<unsigned>(t[of[e] >> 2] >> (of[e] % 4 * 16)) & 0xFFFF;
+                    return (low[row & 255] | high[row >> 8]) >> (e + 1);
+                });
+            },
+            [&](std::span<const TCombination> run, std::uint8_t* runOut) {
+                const PairTable& t = tableFor(run.front());
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    const unsigned index = static_cast<unsigned>(of[run[i][4]]) << 4 | of[run[i][5]];
+                    runOut[i] = static_cast<std::uint8_t>(t[index >> 6] >> (index & 63) & 1);
+                }
+            });
+    }
+
     static void Match(const TNumberGroups& g, int, std::span<const TCombination> combs, const TStatDrawArray& values,
                       std::uint8_t* out) {
         // A tuple of groups is an index into a table of bits, four bits a
@@ -84,6 +180,9 @@ struct GroupTuples {
                 }
                 if (fits) selected[index / 64] |= std::uint64_t{1} << (index % 64);
             }
+            // A table per run pays off from runs of a few combinations on,
+            // such as the end of the full list holds.
+            if (shift == 4 && LongRuns(combs, 4)) return MatchByRuns(g, combs, selected, out);
             for (std::size_t i = 0; i < combs.size(); ++i) {
                 std::uint8_t at[kNumbersPerDraw];
                 for (std::size_t p = 0; p < kNumbersPerDraw; ++p) at[p] = g.Of[combs[i][p]] & (limit - 1);
