@@ -150,6 +150,17 @@ void ForEachRun(std::span<const TCombination> combs, Complete&& complete, Partia
     }
 }
 
+// Whether a span holds long runs of combinations that share their first
+// four numbers, as a generated list does (about 63 a run over the full list),
+// judged by its start: runs of `averageRun` or more on the average.
+inline bool LongRuns(std::span<const TCombination> combs, std::size_t averageRun = 16) {
+    const std::size_t sample = std::min<std::size_t>(combs.size(), 1024);
+    if (sample < 256) return false;
+    std::size_t changes = 0;
+    for (std::size_t i = 1; i < sample; ++i) changes += FirstFour(combs[i]) != FirstFour(combs[i - 1]);
+    return changes * averageRun < sample;
+}
+
 // ForEachRun for a match: complete(first combination, d, out) and
 // partial(run, out), out pointing at the run's first match byte.
 template <class Complete, class Partial>

@@ -8,6 +8,7 @@
 #include "i18n/Texts.h"
 #include "model/Format.h"
 #include "stats/CombinationVector.h"
+#include "stats/CompleteRuns.h"
 #include "stats/ValueStat.h"
 
 namespace corvel {
@@ -136,10 +137,45 @@ struct EachDifference {
     }
     static void Match(int, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
         const ByteTable sel = kernels::SelectKey0(values);
+        if (kernels::LongRuns(combs)) return MatchByRuns(sel, combs, out);
         for (std::size_t i = 0; i < combs.size(); ++i) {
             const TDifferences d = DifferencesOf(combs[i]);
             out[i] = sel[d[0]] | sel[d[1]] | sel[d[2]] | sel[d[3]] | sel[d[4]];
         }
+    }
+    // The first three differences belong to a run's first four numbers: when
+    // one of them is selected the whole run matches. In a complete run after
+    // d the pairs with the fifth number e differ by e - d and then by f - e,
+    // 1, 2, ... in the run's order: the same bits for every e unless e - d
+    // is selected.
+    static void MatchByRuns(const ByteTable& sel, std::span<const TCombination> combs, std::uint8_t* out) {
+        std::uint64_t following = 0;  // bit j: the difference j + 1 is selected
+        for (std::size_t j = 0; j < 64; ++j) following |= std::uint64_t{sel[j + 1]} << j;
+        const std::uint8_t* const end = out + combs.size();
+        auto firstThree = [&sel](const TCombination& c) {
+            const TDifferences d = DifferencesOf(c);
+            return static_cast<std::uint8_t>(sel[d[0]] | sel[d[1]] | sel[d[2]]);
+        };
+        kernels::MatchEachRun(
+            combs, out,
+            [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+                if (firstThree(head)) {
+                    std::memset(runOut, 1, kernels::PairsAfter(d));
+                    return;
+                }
+                kernels::WriteCompleteRun(d, runOut, end,
+                                          [&](std::size_t e) { return sel[e - d] ? ~std::uint64_t{0} : following; });
+            },
+            [&](std::span<const TCombination> run, std::uint8_t* runOut) {
+                const std::uint8_t fixed = firstThree(run.front());
+                const unsigned fourth = run.front()[3];
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    const unsigned fifth = run[i][4], sixth = run[i][5];
+                    const unsigned a = fifth > fourth ? fifth - fourth : fourth - fifth;
+                    const unsigned b = sixth > fifth ? sixth - fifth : fifth - sixth;
+                    runOut[i] = static_cast<std::uint8_t>(fixed | sel[a] | sel[b]);
+                }
+            });
     }
     static void Histogram(int, std::span<const TCombination> combs, TStatDrawArray& values) {
         // The first three differences depend on the first four numbers, which
