@@ -9,6 +9,7 @@
 #include "model/Format.h"
 #include "stats/CombinationVector.h"
 #include "stats/CompleteRuns.h"
+#include "stats/TupleRuns.h"
 #include "stats/ValueStat.h"
 
 namespace corvel {
@@ -306,6 +307,23 @@ struct DifferenceRuns {
     }
 };
 
+// The runs of differences as tuples: over runs of equal first numbers the
+// differences the first four numbers fix are looked up once per run.
+template <std::size_t Length>
+struct DifferenceRunValues : KeyValues<DifferenceRuns<Length>> {
+    static constexpr auto kChoices = [] {
+        std::array<std::array<std::uint8_t, Length>, kDifferenceCount - Length + 1> choices{};
+        for (std::size_t first = 0; first < choices.size(); ++first)
+            for (std::size_t k = 0; k < Length; ++k) choices[first][k] = static_cast<std::uint8_t>(first + k);
+        return choices;
+    }();
+    static void Match(int param, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
+        if (!kernels::LongRuns(combs, 4)) return KeyValues<DifferenceRuns<Length>>::Match(param, combs, values, out);
+        const kernels::TupleSelection<Length> sel(values);
+        kernels::TupleRuns<Length, kernels::DifferenceSlots>(sel, kChoices).Match(combs, out);
+    }
+};
+
 std::string RepeatedText(const TStatDrawRec& value, int) {
     return Format(texts::kStatDiffRepeated, {value.Key[0], value.Key[1]});
 }
@@ -333,14 +351,14 @@ constexpr int kLargestDifference = kMaxNumber - kMinNumber;
 
 template <std::size_t Length>
 constexpr TStatClass RunRow(const char* className, const char* code) {
-    return StatRow<KeyValues<DifferenceRuns<Length>>>({.ClassName = className,
-                                                       .Code = code,
-                                                       .Caption = texts::kStatCombDiffSeq,
-                                                       .CaptionText = &RunCaption<Length>,
-                                                       .Group = kGroup,
-                                                       .Flags = kFlagS,
-                                                       .CanParseValue = false,
-                                                       .ValueText = &RunText<Length>});
+    return StatRow<DifferenceRunValues<Length>>({.ClassName = className,
+                                                 .Code = code,
+                                                 .Caption = texts::kStatCombDiffSeq,
+                                                 .CaptionText = &RunCaption<Length>,
+                                                 .Group = kGroup,
+                                                 .Flags = kFlagS,
+                                                 .CanParseValue = false,
+                                                 .ValueText = &RunText<Length>});
 }
 
 const TStatClass kFamily[] = {
