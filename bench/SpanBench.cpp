@@ -3,9 +3,13 @@
 //   - a plain memory copy of the list (the floor any pass over it is held to);
 //   - the per-combination path (one virtual call per combination), which the
 //     span operations replace.
-// The program first checks that both paths give identical results, runs the
-// cases through Google Benchmark and then prints a summary of the ratios with
-// their goals. A missed goal is reported, never turned into a failure.
+// The keep and remove filters of every registered method are timed against
+// the memory copy (the best of the repetitions of each, the least disturbed
+// on a shared machine), a few of them also against the per-combination
+// filter. The program first checks that both paths give identical results,
+// runs the cases through Google Benchmark and then prints a summary of the
+// ratios with their goals and the slowest filter. A missed goal is reported,
+// never turned into a failure.
 //
 // Usage: corvel_span_bench [--quick] [--methods=CODE,...] [Google Benchmark flags]
 //   --quick (or CORVEL_BENCH_QUICK=1) runs every case once over a sample of
@@ -219,6 +223,41 @@ corvel::TStatFactory FilterFactoryFor(const corvel::TStatList& list, int index) 
 
 // ---- checks before timing
 
+// Up to six values spread over the rows of a method's table over the bench's
+// draws (seeded rows and the values the draws gave), as a user selects them
+// to filter by; the draws' own values when the table seeds none.
+TStatDrawArray TableValues(const corvel::TStatList& list, int index) {
+    auto stat = list.CreateStat(index);
+    const int last = static_cast<int>(list.Draws()->size()) - 1;
+    const TStatDrawArray rows = corvel::ComputeWindowValues(*stat, {0, last}, false);
+    TStatDrawArray values;
+    constexpr std::size_t kPicked = 6;
+    const std::size_t step = std::max<std::size_t>(1, (rows.size() + kPicked - 1) / kPicked);
+    for (std::size_t i = step / 2; i < rows.size() && values.size() < kPicked; i += step) values.push_back(rows[i]);
+    return values;
+}
+
+// A piece of the list in its own order (whole runs of equal first numbers)
+// and every 997th combination of the rest.
+std::vector<TCombination> SampleWithRuns(std::span<const TCombination> combs) {
+    const std::size_t piece = std::min<std::size_t>(combs.size(), 40'000);
+    const std::size_t from = (combs.size() - piece) / 2;
+    std::vector<TCombination> sample(combs.begin() + static_cast<std::ptrdiff_t>(from),
+                                     combs.begin() + static_cast<std::ptrdiff_t>(from + piece));
+    for (std::size_t i = 0; i < combs.size(); i += 997) sample.push_back(combs[i]);
+    return sample;
+}
+
+// The span match of a filter-ready instance against its per-combination path.
+bool CheckSampleMatch(corvel::TCustomStat& stat, std::span<const TCombination> sample, const TStatDrawArray& values,
+                      std::size_t& matching) {
+    std::vector<std::uint8_t> span(sample.size(), 0xEE), reference(sample.size(), 0xDD);
+    stat.SpanMatch(sample, values, false, span.data());
+    stat.SpanMatchPerCombination(sample, values, false, reference.data());
+    matching = static_cast<std::size_t>(std::count(reference.begin(), reference.end(), 1));
+    return span == reference;
+}
+
 bool Fail(const std::string& what) {
     std::fprintf(stderr, "corvel_span_bench: %s\n", what.c_str());
     return false;
@@ -273,6 +312,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                 iterations_[name].push_back(ToMs(run));
             else if (run.aggregate_name == "median")
                 medians_[name] = ToMs(run);
+            else if (run.aggregate_name == "best")
+                bests_[name] = ToMs(run);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -288,6 +329,16 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
     }
 
+    // The best repetition's real time of one iteration in ms; NaN when the
+    // case did not run. On a machine shared with other work the best of a
+    // few repetitions is the one least disturbed.
+    double BestMs(const std::string& name) const {
+        if (auto it = bests_.find(name); it != bests_.end()) return it->second;
+        auto it = iterations_.find(name);
+        if (it == iterations_.end() || it->second.empty()) return std::nan("");
+        return *std::min_element(it->second.begin(), it->second.end());
+    }
+
   private:
     static double ToMs(const Run& run) {
         return run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
@@ -296,6 +347,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
     std::map<std::string, std::vector<double>> iterations_;
     std::map<std::string, double> medians_;
+    std::map<std::string, double> bests_;
 };
 
 // ---- summary
@@ -443,6 +495,8 @@ int main(int argc, char** argv) {
             }
         });
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations)->Repetitions(repetitions);
+        b->ComputeStatistics("best",
+                             [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
         if (repetitions > 1) b->DisplayAggregatesOnly(true);
     };
 
@@ -558,6 +612,35 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Every other registered method filters too, with values a user would
+    // pick from its table: no per-combination timing (the parity test checks
+    // the paths agree everywhere), only a check of the match on a sample.
+    std::vector<std::string> otherFilterNames;
+    {
+        std::set<std::string> measured;
+        for (const MethodCase& c : FilterCases()) measured.insert(c.Code);
+        const auto sample = SampleWithRuns(w.Span());
+        for (int index = 0; index < w.List.Count(); ++index) {
+            const std::string code = w.List.Item(index).Code();
+            if (measured.contains(code) || !wanted(code)) continue;
+            const auto factory = FilterFactoryFor(w.List, index);
+            const TStatDrawArray values = TableValues(w.List, index);
+            std::size_t matching = 0;
+            if (!CheckSampleMatch(*factory(), sample, values, matching)) {
+                Fail(code + ": span match differs from the per-combination path on a sample");
+                return EXIT_FAILURE;
+            }
+            std::printf("filter %s: %zu values, %zu of %zu sampled combinations match\n", code.c_str(), values.size(),
+                        matching, sample.size());
+            for (bool exclude : {false, true}) {
+                const std::string filterName = code + (exclude ? "/remove" : "/keep");
+                otherFilterNames.push_back(filterName);
+                add("filter/" + filterName, fastIterations,
+                    [=] { corvel::FilterCombinationList(*source, *target, factory, values, exclude, scratch.get()); });
+            }
+        }
+    }
+
     // Building a prefetch cache: the histogram of a method over the full
     // enumeration, generated block by block on all cores (no list needed).
     std::vector<std::string> prefetchCodes;
@@ -593,14 +676,22 @@ int main(int argc, char** argv) {
     const double fullCopyMs = copyMs * static_cast<double>(corvel::kAllCombinations) / static_cast<double>(n);
     lines.push_back({"generate mode 0 vs memcpy", reporter.Ms("generate/mode0"), fullCopyMs, 1.5, false});
     double logFilter = 0, logFilterRef = 0;
+    // A filter against the memory copy: the best of the repetitions of each.
+    const double bestCopyMs = reporter.BestMs(memcpyName);
+    auto filterLimit = [](const std::string& f) {
+        return IsShreddingCode(f.substr(0, f.find('/'))) ? kShreddingLimit : 3.0;
+    };
     for (const std::string& f : filterNames) {
-        const double filterLimit = IsShreddingCode(f.substr(0, f.find('/'))) ? kShreddingLimit : 3.0;
-        lines.push_back({f + " filter all cores vs memcpy", reporter.Ms("filter/" + f), copyMs, filterLimit, false});
+        lines.push_back(
+            {f + " filter all cores vs memcpy", reporter.BestMs("filter/" + f), bestCopyMs, filterLimit(f), false});
         const double ms = reporter.Ms("filter/" + f), ref = reporter.Ms("filter/" + f + "/per_combination");
         lines.push_back({f + " filter vs per-combination", ms, ref, 1.0, false});
         logFilter += std::log(ms);
         logFilterRef += std::log(ref);
     }
+    for (const std::string& f : otherFilterNames)
+        lines.push_back(
+            {f + " filter all cores vs memcpy", reporter.BestMs("filter/" + f), bestCopyMs, filterLimit(f), false});
     const double filterCount = static_cast<double>(filterNames.size());
     lines.push_back({"geomean filter vs per-combination", std::exp(logFilter / filterCount),
                      std::exp(logFilterRef / filterCount), 1.0 / 3.0, false});
@@ -715,6 +806,18 @@ int main(int argc, char** argv) {
     lines.push_back(
         {"geomean span vs per-combination", std::exp(logSpan / pairs), std::exp(logPerComb / pairs), 1.0 / 3.0, false});
     PrintSummary(lines, n, threads);
+    // The slowest keep or remove filter of all, against the memory copy.
+    std::string slowest;
+    double slowestRatio = 0;
+    for (const auto* names : {&filterNames, &otherFilterNames})
+        for (const std::string& f : *names)
+            if (const double ratio = reporter.BestMs("filter/" + f) / bestCopyMs; ratio > slowestRatio) {
+                slowestRatio = ratio;
+                slowest = f;
+            }
+    if (!slowest.empty())
+        std::printf("slowest filter: %s at %.3f x the memcpy of %.2f ms (best repetitions)\n", slowest.c_str(),
+                    slowestRatio, bestCopyMs);
     if (quick) std::printf("(quick run: one iteration over a sample; the timings are not representative)\n");
     return EXIT_SUCCESS;
 }
