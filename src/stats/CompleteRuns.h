@@ -201,6 +201,15 @@ inline void ExpandBits(std::uint64_t bits, std::size_t length, std::uint8_t* out
 #endif
 }
 
+// The 64 bits of a bit set (bit b % 64 of words[b / 64]) from bit `from` on;
+// bits past the set are 0.
+inline std::uint64_t BitsFrom(std::span<const std::uint64_t> words, std::size_t from) {
+    const std::size_t w = from / 64, shift = from % 64;
+    const std::uint64_t low = w < words.size() ? words[w] >> shift : 0;
+    const std::uint64_t high = shift && w + 1 < words.size() ? words[w + 1] << (64 - shift) : 0;
+    return low | high;
+}
+
 // The match bytes of a complete run after d: the pairs with one fifth
 // number e are 48 - e bytes in a row, and blockBits(e) gives them as bits,
 // bit j for the pair (e, e + 1 + j); the bits from 48 - e on are ignored.
@@ -212,6 +221,20 @@ void WriteCompleteRun(std::size_t d, std::uint8_t* out, const std::uint8_t* end,
         ExpandBits(blockBits(e), length, out, end);
         out += length;
     }
+}
+
+// Over runs of equal first numbers: a complete run block by block,
+// blockBits(first combination, d, e) giving the bits of fifth number e as
+// WriteCompleteRun takes them, and any other run through each(run, out).
+template <class BlockBits, class Each>
+void MatchCompleteRuns(std::span<const TCombination> combs, std::uint8_t* out, BlockBits&& blockBits, Each&& each) {
+    const std::uint8_t* const end = out + combs.size();
+    MatchEachRun(
+        combs, out,
+        [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+            WriteCompleteRun(d, runOut, end, [&](std::size_t e) { return blockBits(head, d, e); });
+        },
+        each);
 }
 
 }  // namespace corvel::kernels
