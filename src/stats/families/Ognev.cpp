@@ -1,7 +1,9 @@
 #include "stats/families/Ognev.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "i18n/Texts.h"
 #include "model/Format.h"
@@ -98,13 +100,30 @@ class OgnevRuns {
         const int d0 = diff(head[1], head[0]), d1 = diff(head[2], head[1]), d2 = diff(static_cast<int>(d), head[2]);
         const int e0 = diff(d1, d0), e1 = diff(d2, d1);
         const int f0 = diff(e1, e0);
-        kernels::WriteCompleteRun(d, out, end, [&](std::size_t e) {
+        // With the first three bytes below 128 every difference is, and x1 +
+        // x2 stays within a byte.
+        const bool small = (head[0] | head[1] | head[2]) < 128;
+        for (std::size_t e = d + 1; e < kMaxNumber; ++e) {
             const int a = static_cast<int>(e - d);
             const int e2 = diff(a, d2);
             const int f1 = diff(e2, e1);
             const int x1 = diff(f1, f0);
-            return Block<Mode>(a, e2, f1, x1, kMaxNumber - e);
-        });
+            const std::size_t length = kMaxNumber - e;
+#if CORVEL_COMB_SSE
+            if (small)
+                Block<Mode, true>(a, e2, f1, x1, length, out, end);
+            else
+                Block<Mode, false>(a, e2, f1, x1, length, out, end);
+#else
+            (void)small;
+            for (std::size_t j = 0; j < length; ++j) {
+                const int x2 = diff(diff(diff(static_cast<int>(j) + 1, a), e2), f1);
+                const int r = diff(x2, x1);
+                out[j] = Mode == 1 && r <= 1 ? Has(r ? odd_ : even_, std::min(x1, x2)) : Has(value_, r);
+            }
+#endif
+            out += length;
+        }
     }
 
   private:
@@ -114,11 +133,12 @@ class OgnevRuns {
     }
     static bool Has(const Bits& bits, int v) { return bits[static_cast<std::size_t>(v) / 8] >> (v % 8) & 1; }
 
-    // Bit j: whether the pair with b = j + 1 matches, for the `length` pairs.
-    template <int Mode>
-    std::uint64_t Block(int a, int e2, int f1, int x1, std::size_t length) const {
-        std::uint64_t bits = 0;
 #if CORVEL_COMB_SSE
+    // The match bytes of the `length` pairs b = 1, 2, ... of one fifth
+    // number, sixteen at a time; whole vectors are stored where they end by
+    // `end` (the bytes past the block are written again afterwards).
+    template <int Mode, bool Small>
+    void Block(int a, int e2, int f1, int x1, std::size_t length, std::uint8_t* out, const std::uint8_t* end) const {
         const __m128i va = _mm_set1_epi8(static_cast<char>(a)), ve2 = _mm_set1_epi8(static_cast<char>(e2)),
                       vf1 = _mm_set1_epi8(static_cast<char>(f1)), vx1 = _mm_set1_epi8(static_cast<char>(x1));
         auto diff = [](__m128i x, __m128i y) { return _mm_sub_epi8(_mm_max_epu8(x, y), _mm_min_epu8(x, y)); };
@@ -126,34 +146,37 @@ class OgnevRuns {
             return vec::PropertyLanes(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(set.data())),
                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(set.data() + 16)));
         };
+        const __m128i one = _mm_set1_epi8(1);
         for (std::size_t k = 0; k < length; k += 16) {
             const __m128i b = _mm_add_epi8(_mm_set1_epi8(static_cast<char>(k + 1)),
                                            _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
             const __m128i x2 = diff(diff(diff(b, va), ve2), vf1);
             const __m128i r = diff(x2, vx1);
             __m128i hit;
-            if constexpr (Mode == 1) {
+            if constexpr (Mode == 0) {
+                hit = lanes(value_, r);
+            } else if constexpr (Small) {
+                // r of 0 or 1 gives way to x1 + x2, which fits the byte.
+                const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(r, one), r);
+                hit = lanes(value_, _mm_blendv_epi8(r, _mm_add_epi8(x2, vx1), low));
+            } else {
                 const __m128i smaller = _mm_min_epu8(x2, vx1);
                 const __m128i zero = _mm_cmpeq_epi8(r, _mm_setzero_si128());
-                const __m128i one = _mm_cmpeq_epi8(r, _mm_set1_epi8(1));
+                const __m128i isOne = _mm_cmpeq_epi8(r, one);
                 hit = _mm_or_si128(lanes(plainAbove1_, r), _mm_or_si128(_mm_and_si128(zero, lanes(even_, smaller)),
-                                                                        _mm_and_si128(one, lanes(odd_, smaller))));
-            } else {
-                hit = lanes(value_, r);
+                                                                        _mm_and_si128(isOne, lanes(odd_, smaller))));
             }
-            bits |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(hit))} << k;
+            const __m128i bytes = _mm_and_si128(hit, one);
+            if (out + k + 16 <= end) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+            } else {
+                alignas(16) std::uint8_t last[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(last), bytes);
+                std::memcpy(out + k, last, std::min<std::size_t>(16, length - k));
+            }
         }
-#else
-        auto diff = [](int x, int y) { return x > y ? x - y : y - x; };
-        for (std::size_t j = 0; j < length; ++j) {
-            const int x2 = diff(diff(diff(static_cast<int>(j) + 1, a), e2), f1);
-            const int r = diff(x2, x1);
-            const bool hit = Mode == 1 && r <= 1 ? Has(r ? odd_ : even_, std::min(x1, x2)) : Has(value_, r);
-            bits |= std::uint64_t{hit} << j;
-        }
-#endif
-        return bits;
     }
+#endif
 
     Bits value_{}, even_{}, odd_{}, plainAbove1_{};
 };
