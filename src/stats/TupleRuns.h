@@ -93,6 +93,9 @@ class TupleSelection {
                 if (k < K) bytes[k] = static_cast<std::uint8_t>(v.Key[k]);
             }
             if (!fits) continue;
+            Add(ends_[K], bytes[K - 1]);
+            Add(ends_[K - 1], bytes[K - 2]);
+            if (K > 2) Add(ends_[K - 2], bytes[K > 2 ? K - 3 : 0]);
             whole_.Insert(PackBytes<K>(bytes), 0);
             const std::uint32_t l = last_.Insert(PackBytes<K - 1>(bytes), static_cast<std::uint32_t>(lastSets_.size()));
             if (l == lastSets_.size()) lastSets_.emplace_back();
@@ -107,20 +110,25 @@ class TupleSelection {
             Add(pairFirsts_[t], bytes[K - 2]);
         }
     }
-    bool HasWhole(const std::uint8_t* bytes) const { return whole_.Find(PackBytes<K>(bytes)) != PackedIndex::kEmpty; }
+    // Whether some selected tuple has `last` as its length-th byte: a
+    // lookup of `length` bytes ending in another byte finds nothing.
+    bool MayEndWith(std::size_t length, unsigned last) const { return Has(ends_[length], last); }
+    // The lookups take the bytes packed by PackBytes.
+    bool HasWhole(std::uint32_t packed) const { return whole_.Find(packed) != PackedIndex::kEmpty; }
     // The last bytes selected after K - 1 bytes; null when none.
-    const ByteSet* LastAfter(const std::uint8_t* bytes) const {
-        const std::uint32_t i = last_.Find(PackBytes<K - 1>(bytes));
+    const ByteSet* LastAfter(std::uint32_t packed) const {
+        const std::uint32_t i = last_.Find(packed);
         return i == PackedIndex::kEmpty ? nullptr : &lastSets_[i];
     }
     // The pairs of last bytes (first << 8 | second) selected after K - 2
     // bytes, and their first bytes; the index is kEmpty when there are none.
-    std::uint32_t LastTwoAfter(const std::uint8_t* bytes) const { return lastTwo_.Find(PackBytes<K - 2>(bytes)); }
+    std::uint32_t LastTwoAfter(std::uint32_t packed) const { return lastTwo_.Find(packed); }
     const std::vector<std::uint16_t>& Pairs(std::uint32_t i) const { return pairLists_[i]; }
     const ByteSet& PairFirsts(std::uint32_t i) const { return pairFirsts_[i]; }
 
   private:
     PackedIndex whole_, last_, lastTwo_;
+    std::array<ByteSet, K + 1> ends_{};  // by length: the bytes the packed keys of that length end in
     std::vector<ByteSet> lastSets_;
     std::vector<std::vector<std::uint16_t>> pairLists_;
     std::vector<ByteSet> pairFirsts_;
@@ -185,6 +193,7 @@ class TupleRuns {
                 same->Sixth = same->Sixth || lookup.Sixth;
             }
         }
+        lateStems_.resize(late_.size());
     }
 
     void Match(std::span<const TCombination> combs, std::uint8_t* out) {
@@ -226,37 +235,45 @@ class TupleRuns {
         std::size_t PairCount = 0;
     };
 
-    void Apply(const std::vector<Lookup>& lookups, const std::uint8_t (&fixed)[kFixed], Left& left) const {
-        for (const Lookup& lookup : lookups) {
-            std::uint8_t bytes[K]{};
-            for (std::size_t k = 0; k < lookup.Length; ++k) bytes[k] = fixed[lookup.At[k]];
-            if (lookup.Length == K) {
-                left.Decided = left.Decided || sel_.HasWhole(bytes);
-            } else if (lookup.Length + 1 == K) {
-                if (const ByteSet* last = sel_.LastAfter(bytes)) {
-                    if (lookup.Fifth) AddAll(left.Fifth, *last);
-                    if (lookup.Sixth) AddAll(left.Sixth, *last);
-                }
-            } else if (const std::uint32_t list = sel_.LastTwoAfter(bytes); list != PackedIndex::kEmpty) {
-                const auto known = left.PairLists.begin() + static_cast<std::ptrdiff_t>(left.PairCount);
-                if (std::find(left.PairLists.begin(), known, list) == known) left.PairLists[left.PairCount++] = list;
-                AddAll(left.PairFirsts, sel_.PairFirsts(list));
+    // The bytes of a lookup's fixed slots, packed.
+    static std::uint32_t Packed(const Lookup& lookup, const std::uint8_t (&fixed)[kFixed]) {
+        std::uint32_t packed = 0;
+        for (std::size_t k = 0; k < lookup.Length; ++k) packed = packed << 8 | fixed[lookup.At[k]];
+        return packed;
+    }
+
+    void Apply(const Lookup& lookup, std::uint32_t packed, Left& left) const {
+        if (lookup.Length == K) {
+            left.Decided = left.Decided || sel_.HasWhole(packed);
+        } else if (lookup.Length + 1 == K) {
+            if (const ByteSet* last = sel_.LastAfter(packed)) {
+                if (lookup.Fifth) AddAll(left.Fifth, *last);
+                if (lookup.Sixth) AddAll(left.Sixth, *last);
             }
+        } else if (const std::uint32_t list = sel_.LastTwoAfter(packed); list != PackedIndex::kEmpty) {
+            const auto known = left.PairLists.begin() + static_cast<std::ptrdiff_t>(left.PairCount);
+            if (std::find(left.PairLists.begin(), known, list) == known) left.PairLists[left.PairCount++] = list;
+            AddAll(left.PairFirsts, sel_.PairFirsts(list));
         }
     }
 
+    // The lookups that read the last fixed slot end with it: their other
+    // bytes, packed and moved up, are kept with the earlier slots.
     void Begin(const TCombination& c) {
         std::uint8_t fixed[kFixed];
         Slots::Fixed(c, fixed);
         const std::uint32_t key = PackBytes<kFixed - 1>(fixed);
         if (!earlyKnown_ || key != earlyKey_) {
             early_left_ = Left{};
-            Apply(early_, fixed, early_left_);
+            for (const Lookup& lookup : early_) Apply(lookup, Packed(lookup, fixed), early_left_);
+            for (std::size_t i = 0; i < late_.size(); ++i) lateStems_[i] = Packed(late_[i], fixed) & ~0xFFu;
             earlyKey_ = key;
             earlyKnown_ = true;
         }
         run_ = early_left_;
-        Apply(late_, fixed, run_);
+        const std::uint32_t last = fixed[kFixed - 1];
+        for (std::size_t i = 0; i < late_.size(); ++i)
+            if (sel_.MayEndWith(late_[i].Length, last)) Apply(late_[i], lateStems_[i] | last, run_);
     }
 
     bool PairHit(unsigned a, unsigned b) const {
@@ -286,6 +303,7 @@ class TupleRuns {
 
     const TupleSelection<K>& sel_;
     std::vector<Lookup> early_, late_;
+    std::vector<std::uint32_t> lateStems_;
     Left early_left_, run_;
     std::uint32_t earlyKey_ = 0;
     bool earlyKnown_ = false;
