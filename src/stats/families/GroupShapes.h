@@ -453,15 +453,23 @@ class AdjacentRuns {
         const unsigned withE = pairs_[ge] + With(static_cast<unsigned>(e));
         const std::uint64_t five = (marked_ & ~Bit(ge)) | marks_.Mark(ge, withE);
         std::uint64_t bits = marks_.Judge(five) ? ~std::uint64_t{0} : 0;
-        const std::uint64_t aboveE = (starts_ >> e & 1) << (e + static_cast<unsigned>(g_.Step));
-        for (std::uint64_t changed = (above_ | below_ | aboveE) & ~((std::uint64_t{2} << e) - 1); changed;
-             changed &= changed - 1) {
-            const auto f = static_cast<unsigned>(std::countr_zero(changed));
+        auto set = [&](unsigned f, unsigned pairsWithF) {
             const unsigned gf = GroupOf(f);
-            const unsigned pairs = (gf == ge ? withE : pairs_[gf]) + With(f) + (aboveE >> f & 1);
+            const unsigned pairs = (gf == ge ? withE : pairs_[gf]) + pairsWithF;
             const std::uint64_t at = std::uint64_t{1} << (f - e - 1);
             bits = marks_.Judge((five & ~Bit(gf)) | marks_.Mark(gf, pairs)) ? bits | at : bits & ~at;
+        };
+        // The number Step above e, adjacent to it almost always, on its own;
+        // the others next to one of the first four, rarely above e in a
+        // generated list, in a loop.
+        const auto step = static_cast<unsigned>(g_.Step);
+        const bool nextToE = starts_ >> e & 1;
+        const std::uint64_t next = nextToE ? std::uint64_t{1} << (e + step) : 0;
+        for (std::uint64_t near = (above_ | below_) & ~next & ~((std::uint64_t{2} << e) - 1); near; near &= near - 1) {
+            const auto f = static_cast<unsigned>(std::countr_zero(near));
+            set(f, With(f));
         }
+        if (nextToE) set(static_cast<unsigned>(e) + step, With(static_cast<unsigned>(e) + step) + 1);
         return bits;
     }
 
