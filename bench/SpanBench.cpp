@@ -123,8 +123,9 @@ const std::vector<MethodCase>& FilterCases() {
 
 // The shredding methods: a formula compiled once and run on every combination.
 constexpr const char* kShreddingCodes[] = {"SHR1", "SHR2", "SHR3"};
-// Their full-list passes run the formula's instructions in extended precision
-// for every combination: held to 20 times a memcpy rather than 2.
+// Their full-list histograms run the formula's instructions in extended
+// precision for every combination: held to 20 times a memcpy rather than 2.
+// Their filters are held to the 3 of every filter, which they miss.
 constexpr double kShreddingLimit = 20.0;
 bool IsShreddingCode(const std::string& code) { return code.rfind("SHR", 0) == 0; }
 // The archive the chain filters read: a combination stands for the draw after
@@ -676,14 +677,13 @@ int main(int argc, char** argv) {
     const double fullCopyMs = copyMs * static_cast<double>(corvel::kAllCombinations) / static_cast<double>(n);
     lines.push_back({"generate mode 0 vs memcpy", reporter.Ms("generate/mode0"), fullCopyMs, 1.5, false});
     double logFilter = 0, logFilterRef = 0;
-    // A filter against the memory copy: the best of the repetitions of each.
+    // Every keep and remove filter against the memory copy, the best of the
+    // repetitions of each.
     const double bestCopyMs = reporter.BestMs(memcpyName);
-    auto filterLimit = [](const std::string& f) {
-        return IsShreddingCode(f.substr(0, f.find('/'))) ? kShreddingLimit : 3.0;
-    };
+    constexpr double kFilterLimit = 3.0;
     for (const std::string& f : filterNames) {
         lines.push_back(
-            {f + " filter all cores vs memcpy", reporter.BestMs("filter/" + f), bestCopyMs, filterLimit(f), false});
+            {f + " filter all cores vs memcpy", reporter.BestMs("filter/" + f), bestCopyMs, kFilterLimit, false});
         const double ms = reporter.Ms("filter/" + f), ref = reporter.Ms("filter/" + f + "/per_combination");
         lines.push_back({f + " filter vs per-combination", ms, ref, 1.0, false});
         logFilter += std::log(ms);
@@ -691,7 +691,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& f : otherFilterNames)
         lines.push_back(
-            {f + " filter all cores vs memcpy", reporter.BestMs("filter/" + f), bestCopyMs, filterLimit(f), false});
+            {f + " filter all cores vs memcpy", reporter.BestMs("filter/" + f), bestCopyMs, kFilterLimit, false});
     const double filterCount = static_cast<double>(filterNames.size());
     lines.push_back({"geomean filter vs per-combination", std::exp(logFilter / filterCount),
                      std::exp(logFilterRef / filterCount), 1.0 / 3.0, false});
@@ -806,18 +806,23 @@ int main(int argc, char** argv) {
     lines.push_back(
         {"geomean span vs per-combination", std::exp(logSpan / pairs), std::exp(logPerComb / pairs), 1.0 / 3.0, false});
     PrintSummary(lines, n, threads);
-    // The slowest keep or remove filter of all, against the memory copy.
-    std::string slowest;
-    double slowestRatio = 0;
-    for (const auto* names : {&filterNames, &otherFilterNames})
-        for (const std::string& f : *names)
-            if (const double ratio = reporter.BestMs("filter/" + f) / bestCopyMs; ratio > slowestRatio) {
-                slowestRatio = ratio;
-                slowest = f;
+    // The slowest keep or remove filter of all against the memory copy, and
+    // the slowest but the shredding formulas'.
+    for (bool withShredding : {true, false}) {
+        std::string slowest;
+        double slowestRatio = 0;
+        for (const auto* names : {&filterNames, &otherFilterNames})
+            for (const std::string& f : *names) {
+                if (!withShredding && IsShreddingCode(f)) continue;
+                if (const double ratio = reporter.BestMs("filter/" + f) / bestCopyMs; ratio > slowestRatio) {
+                    slowestRatio = ratio;
+                    slowest = f;
+                }
             }
-    if (!slowest.empty())
-        std::printf("slowest filter: %s at %.3f x the memcpy of %.2f ms (best repetitions)\n", slowest.c_str(),
-                    slowestRatio, bestCopyMs);
+        if (!slowest.empty())
+            std::printf("slowest filter%s: %s at %.3f x the memcpy of %.2f ms (best repetitions)\n",
+                        withShredding ? "" : " but the shredding ones", slowest.c_str(), slowestRatio, bestCopyMs);
+    }
     if (quick) std::printf("(quick run: one iteration over a sample; the timings are not representative)\n");
     return EXIT_SUCCESS;
 }
