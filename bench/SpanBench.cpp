@@ -3,13 +3,19 @@
 //   - a plain memory copy of the list (the floor any pass over it is held to);
 //   - the per-combination path (one virtual call per combination), which the
 //     span operations replace.
-// The program first checks that both paths give identical results, runs the
-// cases through Google Benchmark and then prints a summary of the ratios with
-// their goals. A missed goal is reported, never turned into a failure.
+// The keep and remove filters of every registered method are timed against
+// the memory copy (the best of the repetitions of each, the least disturbed
+// on a shared machine), a few of them also against the per-combination
+// filter. The program first checks that both paths give identical results,
+// runs the cases through Google Benchmark and then prints a summary of the
+// ratios with their goals and the slowest filter. A missed goal is reported,
+// never turned into a failure.
 //
-// Usage: corvel_span_bench [--quick] [Google Benchmark flags]
+// Usage: corvel_span_bench [--quick] [--methods=CODE,...] [Google Benchmark flags]
 //   --quick (or CORVEL_BENCH_QUICK=1) runs every case once over a sample of
 //   the list, for a smoke run of a second or two.
+//   --methods checks and times the cases of the methods listed only (and
+//   the memory copy and generation they are measured against).
 
 #include <benchmark/benchmark.h>
 #include <tbb/info.h>
@@ -117,8 +123,9 @@ const std::vector<MethodCase>& FilterCases() {
 
 // The shredding methods: a formula compiled once and run on every combination.
 constexpr const char* kShreddingCodes[] = {"SHR1", "SHR2", "SHR3"};
-// Their full-list passes run the formula's instructions in extended precision
-// for every combination: held to 20 times a memcpy rather than 2.
+// Their full-list histograms run the formula's instructions in extended
+// precision for every combination: held to 20 times a memcpy rather than 2.
+// Their filters are held to the 3 of every filter, which they miss.
 constexpr double kShreddingLimit = 20.0;
 bool IsShreddingCode(const std::string& code) { return code.rfind("SHR", 0) == 0; }
 // The archive the chain filters read: a combination stands for the draw after
@@ -217,6 +224,41 @@ corvel::TStatFactory FilterFactoryFor(const corvel::TStatList& list, int index) 
 
 // ---- checks before timing
 
+// Up to six values spread over the rows of a method's table over the bench's
+// draws (seeded rows and the values the draws gave), as a user selects them
+// to filter by; the draws' own values when the table seeds none.
+TStatDrawArray TableValues(const corvel::TStatList& list, int index) {
+    auto stat = list.CreateStat(index);
+    const int last = static_cast<int>(list.Draws()->size()) - 1;
+    const TStatDrawArray rows = corvel::ComputeWindowValues(*stat, {0, last}, false);
+    TStatDrawArray values;
+    constexpr std::size_t kPicked = 6;
+    const std::size_t step = std::max<std::size_t>(1, (rows.size() + kPicked - 1) / kPicked);
+    for (std::size_t i = step / 2; i < rows.size() && values.size() < kPicked; i += step) values.push_back(rows[i]);
+    return values;
+}
+
+// A piece of the list in its own order (whole runs of equal first numbers)
+// and every 997th combination of the rest.
+std::vector<TCombination> SampleWithRuns(std::span<const TCombination> combs) {
+    const std::size_t piece = std::min<std::size_t>(combs.size(), 40'000);
+    const std::size_t from = (combs.size() - piece) / 2;
+    std::vector<TCombination> sample(combs.begin() + static_cast<std::ptrdiff_t>(from),
+                                     combs.begin() + static_cast<std::ptrdiff_t>(from + piece));
+    for (std::size_t i = 0; i < combs.size(); i += 997) sample.push_back(combs[i]);
+    return sample;
+}
+
+// The span match of a filter-ready instance against its per-combination path.
+bool CheckSampleMatch(corvel::TCustomStat& stat, std::span<const TCombination> sample, const TStatDrawArray& values,
+                      std::size_t& matching) {
+    std::vector<std::uint8_t> span(sample.size(), 0xEE), reference(sample.size(), 0xDD);
+    stat.SpanMatch(sample, values, false, span.data());
+    stat.SpanMatchPerCombination(sample, values, false, reference.data());
+    matching = static_cast<std::size_t>(std::count(reference.begin(), reference.end(), 1));
+    return span == reference;
+}
+
 bool Fail(const std::string& what) {
     std::fprintf(stderr, "corvel_span_bench: %s\n", what.c_str());
     return false;
@@ -271,6 +313,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                 iterations_[name].push_back(ToMs(run));
             else if (run.aggregate_name == "median")
                 medians_[name] = ToMs(run);
+            else if (run.aggregate_name == "best")
+                bests_[name] = ToMs(run);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -286,6 +330,16 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
     }
 
+    // The best repetition's real time of one iteration in ms; NaN when the
+    // case did not run. On a machine shared with other work the best of a
+    // few repetitions is the one least disturbed.
+    double BestMs(const std::string& name) const {
+        if (auto it = bests_.find(name); it != bests_.end()) return it->second;
+        auto it = iterations_.find(name);
+        if (it == iterations_.end() || it->second.empty()) return std::nan("");
+        return *std::min_element(it->second.begin(), it->second.end());
+    }
+
   private:
     static double ToMs(const Run& run) {
         return run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
@@ -294,6 +348,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
     std::map<std::string, std::vector<double>> iterations_;
     std::map<std::string, double> medians_;
+    std::map<std::string, double> bests_;
 };
 
 // ---- summary
@@ -344,6 +399,39 @@ bool TakeFlag(int& argc, char** argv, std::string_view flag) {
     return found;
 }
 
+// The value of "--name=value", taken out of the arguments; empty when absent.
+std::string TakeValue(int& argc, char** argv, std::string_view name) {
+    std::string value;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+            value = std::string(arg.substr(name.size() + 1));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return value;
+}
+
+// The method codes of a comma-separated list; none: every method.
+class MethodFilter {
+  public:
+    explicit MethodFilter(const std::string& list) {
+        std::size_t start = 0;
+        while (start < list.size()) {
+            const std::size_t end = std::min(list.find(',', start), list.size());
+            if (end > start) codes_.insert(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    bool operator()(const std::string& code) const { return codes_.empty() || codes_.contains(code); }
+
+  private:
+    std::set<std::string> codes_;
+};
+
 bool QuickFromEnvironment() {
     const char* v = std::getenv("CORVEL_BENCH_QUICK");
     return v && *v && std::string_view(v) != "0";
@@ -353,6 +441,7 @@ bool QuickFromEnvironment() {
 
 int main(int argc, char** argv) {
     const bool quick = TakeFlag(argc, argv, "--quick") || QuickFromEnvironment();
+    const MethodFilter wanted(TakeValue(argc, argv, "--methods"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return EXIT_FAILURE;
 
@@ -377,6 +466,7 @@ int main(int argc, char** argv) {
 
     std::vector<Method> methods;
     for (const MethodCase& c : Cases()) {
+        if (!wanted(c.Code)) continue;
         Method m{c.Code, w.List.FindMethod(c.Code), MakeSelection(c.Keys)};
         if (m.Index < 0) {
             std::fprintf(stderr, "corvel_span_bench: method %s is not registered\n", c.Code);
@@ -406,6 +496,8 @@ int main(int argc, char** argv) {
             }
         });
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations)->Repetitions(repetitions);
+        b->ComputeStatistics("best",
+                             [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
         if (repetitions > 1) b->DisplayAggregatesOnly(true);
     };
 
@@ -452,6 +544,7 @@ int main(int argc, char** argv) {
     // The shredding histograms over the list, on all cores and one thread,
     // and the per-combination path they replace.
     for (const char* code : kShreddingCodes) {
+        if (!wanted(code)) continue;
         const int index = w.List.FindMethod(code);
         const auto factory = FactoryFor(w.List, index);
         auto stat = std::shared_ptr<corvel::TCustomStat>(w.List.CreateStat(index));
@@ -497,6 +590,7 @@ int main(int argc, char** argv) {
     auto scratch = std::make_shared<std::vector<std::uint8_t>>();
     std::vector<std::string> filterNames;
     for (const MethodCase& c : FilterCases()) {
+        if (!wanted(c.Code)) continue;
         const int index = w.List.FindMethod(c.Code);
         const TStatDrawArray values = c.Tuples.empty() ? MakeSelection(c.Keys) : MakeSelection(c.Tuples);
         const auto factory = FilterFactoryFor(w.List, index);
@@ -519,11 +613,40 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Every other registered method filters too, with values a user would
+    // pick from its table: no per-combination timing (the parity test checks
+    // the paths agree everywhere), only a check of the match on a sample.
+    std::vector<std::string> otherFilterNames;
+    {
+        std::set<std::string> measured;
+        for (const MethodCase& c : FilterCases()) measured.insert(c.Code);
+        const auto sample = SampleWithRuns(w.Span());
+        for (int index = 0; index < w.List.Count(); ++index) {
+            const std::string code = w.List.Item(index).Code();
+            if (measured.contains(code) || !wanted(code)) continue;
+            const auto factory = FilterFactoryFor(w.List, index);
+            const TStatDrawArray values = TableValues(w.List, index);
+            std::size_t matching = 0;
+            if (!CheckSampleMatch(*factory(), sample, values, matching)) {
+                Fail(code + ": span match differs from the per-combination path on a sample");
+                return EXIT_FAILURE;
+            }
+            std::printf("filter %s: %zu values, %zu of %zu sampled combinations match\n", code.c_str(), values.size(),
+                        matching, sample.size());
+            for (bool exclude : {false, true}) {
+                const std::string filterName = code + (exclude ? "/remove" : "/keep");
+                otherFilterNames.push_back(filterName);
+                add("filter/" + filterName, fastIterations,
+                    [=] { corvel::FilterCombinationList(*source, *target, factory, values, exclude, scratch.get()); });
+            }
+        }
+    }
+
     // Building a prefetch cache: the histogram of a method over the full
     // enumeration, generated block by block on all cores (no list needed).
     std::vector<std::string> prefetchCodes;
     for (int i = 0; i < w.List.Count(); ++i) {
-        if (!w.List.IsPrefetchable(i)) continue;
+        if (!w.List.IsPrefetchable(i) || !wanted(w.List.Item(i).Code())) continue;
         prefetchCodes.push_back(w.List.Item(i).Code());
         add("prefetch/" + prefetchCodes.back(), slowIterations, [&w, i] {
             const TStatDrawArray values = corvel::FullHistogram(w.List, i);
@@ -554,14 +677,21 @@ int main(int argc, char** argv) {
     const double fullCopyMs = copyMs * static_cast<double>(corvel::kAllCombinations) / static_cast<double>(n);
     lines.push_back({"generate mode 0 vs memcpy", reporter.Ms("generate/mode0"), fullCopyMs, 1.5, false});
     double logFilter = 0, logFilterRef = 0;
+    // Every keep and remove filter against the memory copy, the best of the
+    // repetitions of each.
+    const double bestCopyMs = reporter.BestMs(memcpyName);
+    constexpr double kFilterLimit = 3.0;
     for (const std::string& f : filterNames) {
-        const double filterLimit = IsShreddingCode(f.substr(0, f.find('/'))) ? kShreddingLimit : 3.0;
-        lines.push_back({f + " filter all cores vs memcpy", reporter.Ms("filter/" + f), copyMs, filterLimit, false});
+        lines.push_back(
+            {f + " filter all cores vs memcpy", reporter.BestMs("filter/" + f), bestCopyMs, kFilterLimit, false});
         const double ms = reporter.Ms("filter/" + f), ref = reporter.Ms("filter/" + f + "/per_combination");
         lines.push_back({f + " filter vs per-combination", ms, ref, 1.0, false});
         logFilter += std::log(ms);
         logFilterRef += std::log(ref);
     }
+    for (const std::string& f : otherFilterNames)
+        lines.push_back(
+            {f + " filter all cores vs memcpy", reporter.BestMs("filter/" + f), bestCopyMs, kFilterLimit, false});
     const double filterCount = static_cast<double>(filterNames.size());
     lines.push_back({"geomean filter vs per-combination", std::exp(logFilter / filterCount),
                      std::exp(logFilterRef / filterCount), 1.0 / 3.0, false});
@@ -676,6 +806,23 @@ int main(int argc, char** argv) {
     lines.push_back(
         {"geomean span vs per-combination", std::exp(logSpan / pairs), std::exp(logPerComb / pairs), 1.0 / 3.0, false});
     PrintSummary(lines, n, threads);
+    // The slowest keep or remove filter of all against the memory copy, and
+    // the slowest but the shredding formulas'.
+    for (bool withShredding : {true, false}) {
+        std::string slowest;
+        double slowestRatio = 0;
+        for (const auto* names : {&filterNames, &otherFilterNames})
+            for (const std::string& f : *names) {
+                if (!withShredding && IsShreddingCode(f)) continue;
+                if (const double ratio = reporter.BestMs("filter/" + f) / bestCopyMs; ratio > slowestRatio) {
+                    slowestRatio = ratio;
+                    slowest = f;
+                }
+            }
+        if (!slowest.empty())
+            std::printf("slowest filter%s: %s at %.3f x the memcpy of %.2f ms (best repetitions)\n",
+                        withShredding ? "" : " but the shredding ones", slowest.c_str(), slowestRatio, bestCopyMs);
+    }
     if (quick) std::printf("(quick run: one iteration over a sample; the timings are not representative)\n");
     return EXIT_SUCCESS;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -147,6 +148,93 @@ void ForEachRun(std::span<const TCombination> combs, Complete&& complete, Partia
         while (i < n && FirstFour(combs[i]) == prefix) ++i;
         partial(combs.subspan(start, i - start));
     }
+}
+
+// Whether a span holds long runs of combinations that share their first
+// four numbers, as a generated list does (about 63 a run over the full list),
+// judged by its start: runs of `averageRun` or more on the average.
+inline bool LongRuns(std::span<const TCombination> combs, std::size_t averageRun = 16) {
+    const std::size_t sample = std::min<std::size_t>(combs.size(), 1024);
+    if (sample < 256) return false;
+    std::size_t changes = 0;
+    for (std::size_t i = 1; i < sample; ++i) changes += FirstFour(combs[i]) != FirstFour(combs[i - 1]);
+    return changes * averageRun < sample;
+}
+
+// ForEachRun for a match: complete(first combination, d, out) and
+// partial(run, out), out pointing at the run's first match byte.
+template <class Complete, class Partial>
+void MatchEachRun(std::span<const TCombination> combs, std::uint8_t* out, Complete&& complete, Partial&& partial) {
+    ForEachRun(
+        combs, [&](const TCombination& head, std::size_t d) { complete(head, d, out + (&head - combs.data())); },
+        [&](std::span<const TCombination> run) { partial(run, out + (run.data() - combs.data())); });
+}
+
+// Writes `length` (at most 48) match bytes, byte j = bit j of bits. Whole
+// vectors are stored where they end at or before `end`: the bytes past
+// `length` are scratch that the caller writes properly afterwards.
+inline void ExpandBits(std::uint64_t bits, std::size_t length, std::uint8_t* out, const std::uint8_t* end) {
+#if CORVEL_COMB_SSE
+    // Lane j of vector k takes byte 2k + j / 8 of the word and tests its bit j % 8.
+    alignas(16) static constexpr std::int8_t kByteOfLane[3][16] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1},
+        {2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3},
+        {4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5},
+    };
+    const __m128i word = _mm_set1_epi64x(static_cast<long long>(bits));
+    const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    for (std::size_t k = 0; k < length; k += 16) {
+        const __m128i bytes =
+            _mm_shuffle_epi8(word, _mm_load_si128(reinterpret_cast<const __m128i*>(kByteOfLane[k / 16])));
+        const __m128i ones = _mm_sub_epi8(_mm_setzero_si128(), _mm_cmpeq_epi8(_mm_and_si128(bytes, bit), bit));
+        if (out + k + 16 <= end) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), ones);
+        } else {
+            alignas(16) std::uint8_t last[16];
+            _mm_store_si128(reinterpret_cast<__m128i*>(last), ones);
+            std::memcpy(out + k, last, std::min<std::size_t>(16, length - k));
+        }
+    }
+#else
+    (void)end;
+    for (std::size_t j = 0; j < length; ++j) out[j] = static_cast<std::uint8_t>(bits >> j & 1);
+#endif
+}
+
+// The 64 bits of a bit set (bit b % 64 of words[b / 64]) from bit `from` on;
+// bits past the set are 0.
+inline std::uint64_t BitsFrom(std::span<const std::uint64_t> words, std::size_t from) {
+    const std::size_t w = from / 64, shift = from % 64;
+    const std::uint64_t low = w < words.size() ? words[w] >> shift : 0;
+    const std::uint64_t high = shift && w + 1 < words.size() ? words[w + 1] << (64 - shift) : 0;
+    return low | high;
+}
+
+// The match bytes of a complete run after d: the pairs with one fifth
+// number e are 48 - e bytes in a row, and blockBits(e) gives them as bits,
+// bit j for the pair (e, e + 1 + j); the bits from 48 - e on are ignored.
+// `end` bounds the bytes that may be written (see ExpandBits).
+template <class BlockBits>
+void WriteCompleteRun(std::size_t d, std::uint8_t* out, const std::uint8_t* end, BlockBits&& blockBits) {
+    for (std::size_t e = d + 1; e < kMaxNumber; ++e) {
+        const std::size_t length = kMaxNumber - e;
+        ExpandBits(blockBits(e), length, out, end);
+        out += length;
+    }
+}
+
+// Over runs of equal first numbers: a complete run block by block,
+// blockBits(first combination, d, e) giving the bits of fifth number e as
+// WriteCompleteRun takes them, and any other run through each(run, out).
+template <class BlockBits, class Each>
+void MatchCompleteRuns(std::span<const TCombination> combs, std::uint8_t* out, BlockBits&& blockBits, Each&& each) {
+    const std::uint8_t* const end = out + combs.size();
+    MatchEachRun(
+        combs, out,
+        [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+            WriteCompleteRun(d, runOut, end, [&](std::size_t e) { return blockBits(head, d, e); });
+        },
+        each);
 }
 
 }  // namespace corvel::kernels

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "model/CombinationEnumeration.h"
@@ -35,6 +37,66 @@ inline const std::vector<TCombination>& RunsWithFaults() {
         v.insert(v.begin() + 20'500, again.begin(), again.end());
         v.insert(v.begin() + 30'000, v[30'000]);
         v.resize(v.size() - 7);
+        return v;
+    }();
+    return list;
+}
+
+// Runs of equal first four numbers with any bytes in them, for the kernels
+// that work by runs and must still read every byte as it is: complete runs
+// (every pair after the fourth number d in order) behind first three bytes of
+// any kind (ascending numbers, any order, repeats, 0, past 48, equal to a
+// later number), the same runs with pairs left out as a filter leaves them,
+// runs whose last two bytes are any bytes, and a complete run cut off by the
+// end of the list. It opens with long runs, as a generated list does.
+inline const std::vector<TCombination>& RunsOfAnyBytes() {
+    static const std::vector<TCombination> list = [] {
+        std::vector<TCombination> v;
+        std::mt19937 rng(27);
+        std::uniform_int_distribution<int> anyByte(0, 255), coin(0, 9);
+        auto run = [&](std::array<int, 3> first, int d, int keepOutOfTen, std::size_t cut = SIZE_MAX) {
+            std::size_t pairs = 0;
+            for (int e = d + 1; e <= kMaxNumber; ++e)
+                for (int f = e + 1; f <= kMaxNumber && pairs < cut; ++f, ++pairs)
+                    if (coin(rng) < keepOutOfTen)
+                        v.push_back({static_cast<std::uint8_t>(first[0]), static_cast<std::uint8_t>(first[1]),
+                                     static_cast<std::uint8_t>(first[2]), static_cast<std::uint8_t>(d),
+                                     static_cast<std::uint8_t>(e), static_cast<std::uint8_t>(f)});
+        };
+        run({1, 4, 9}, 10, 10);
+        run({3, 250, 3}, 20, 10);
+        for (int r = 0; r < 160; ++r) {
+            const int d = 30 + r % 17;  // 30..46: runs of 153 pairs down to 1
+            std::array<int, 3> first{};
+            switch (r % 5) {
+                case 0:  // ascending numbers below d, as the full list has them
+                    first = {1 + r % 9, 10 + r % 9, 20 + r % 9};
+                    break;
+                case 1:  // any bytes
+                    first = {anyByte(rng), anyByte(rng), anyByte(rng)};
+                    break;
+                case 2:  // numbers in any order, some of them after d
+                    first = {1 + anyByte(rng) % 48, 1 + anyByte(rng) % 48, 1 + anyByte(rng) % 48};
+                    break;
+                case 3:  // repeats and the bytes around the game's numbers
+                    first = {0, d, r % 2 ? 49 : 48};
+                    break;
+                default:
+                    first = {d - 2, d - 1, d - 1};
+                    break;
+            }
+            if (r % 7 == 3) {
+                // The last two bytes anything.
+                const int length = 1 + anyByte(rng) % 80;
+                for (int i = 0; i < length; ++i)
+                    v.push_back({static_cast<std::uint8_t>(first[0]), static_cast<std::uint8_t>(first[1]),
+                                 static_cast<std::uint8_t>(first[2]), static_cast<std::uint8_t>(d),
+                                 static_cast<std::uint8_t>(anyByte(rng)), static_cast<std::uint8_t>(anyByte(rng))});
+            } else {
+                run(first, d, r % 4 == 1 ? 8 : 10);
+            }
+        }
+        run({5, 6, 7}, 38, 10, 30);
         return v;
     }();
     return list;

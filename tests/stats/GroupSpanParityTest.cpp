@@ -63,10 +63,11 @@ const std::vector<TCombination>& Mixed() {
 }
 
 // The mixed list, a piece of the full list in its own order, whose long runs
-// of equal first numbers take the kernels that work by runs, and a piece
-// with faults in its runs.
+// of equal first numbers take the kernels that work by runs, a piece with
+// faults in its runs and runs with any bytes in them.
 std::vector<std::span<const TCombination>> Lists() {
-    return {Mixed(), std::span(test::AllCombinations()).subspan(5'000'000, 60'000), test::RunsWithFaults()};
+    return {Mixed(), std::span(test::AllCombinations()).subspan(5'000'000, 60'000), test::RunsWithFaults(),
+            test::RunsOfAnyBytes()};
 }
 
 using Param = std::tuple<std::size_t, std::string>;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -137,6 +138,38 @@ const TStatClass* const kKernelMethods[] = {&kSum, &kPairs, &kSpread, &kSet, &kS
 
 // ---- the fixture
 
+// Every tuple of two to four numbers of c at ascending positions and every
+// run of two to four of its neighbouring differences, as keys; with
+// reachingLastTwo only those that take the fifth or the sixth number.
+TStatDrawArray TuplesOf(const TCombination& c, bool reachingLastTwo) {
+    TStatDrawArray keys;
+    auto add = [&](const std::vector<int>& words) {
+        TStatDrawRec rec;
+        for (std::size_t k = 0; k < words.size(); ++k) rec.Key[k] = static_cast<std::uint16_t>(words[k]);
+        keys.push_back(rec);
+    };
+    for (unsigned mask = 0; mask < 64; ++mask) {
+        const int size = std::popcount(mask);
+        if (size < 2 || size > 4 || (reachingLastTwo && mask < 16)) continue;
+        std::vector<int> words;
+        for (int p = 0; p < kNumbersPerDraw; ++p)
+            if (mask >> p & 1) words.push_back(c[static_cast<std::size_t>(p)]);
+        add(words);
+    }
+    for (int length = 2; length <= 4; ++length)
+        for (int first = reachingLastTwo ? 4 - length : 0; first + length <= 5; ++first) {
+            std::vector<int> words;
+            for (int k = first; k < first + length; ++k)
+                words.push_back(std::abs(c[static_cast<std::size_t>(k + 1)] - c[static_cast<std::size_t>(k)]));
+            add(words);
+        }
+    return keys;
+}
+
+const TCombination& FirstWithByteAbove48(const std::vector<TCombination>& combs) {
+    return *std::find_if(combs.begin(), combs.end(), [](const TCombination& c) { return c[0] > 48; });
+}
+
 // The codes of every registered method and of the methods above.
 std::vector<std::string> AllMethods() {
     TDrawsArray draws;
@@ -215,6 +248,12 @@ class SpanParity : public ::testing::TestWithParam<ParityParam> {
         stat_->SpanHistogramPerCombination(std::span(MixedList()).first(500), listValues);
         for (std::size_t i = 0; i < listValues.size(); i += std::max<std::size_t>(1, listValues.size() / 3))
             selections.push_back({listValues[i]});
+        // Tuples of numbers and of neighbouring differences of combinations
+        // in the runs, all of them or those reaching the last two numbers,
+        // for the methods whose values are such tuples: they select whole
+        // runs, sets of fifth or sixth numbers and pairs of both.
+        for (const TCombination& c : {test::RunsOfAnyBytes()[100], FirstWithByteAbove48(test::RunsOfAnyBytes())})
+            for (bool reachingLastTwo : {false, true}) selections.push_back(TuplesOf(c, reachingLastTwo));
         TStatDrawRec big, upper, negative;
         big.Key = {300, 0, 0, 0};
         upper.Key = {7, 1, 0, 0};
@@ -230,16 +269,21 @@ class SpanParity : public ::testing::TestWithParam<ParityParam> {
     bool sorted_ = false;
 };
 
+// On the mixed list and on runs of equal first numbers with any bytes in
+// them, which take the kernels that work by runs.
 TEST_P(SpanParity, MatchAgreesWithPerCombination) {
-    const auto& combs = MixedList();
+    const std::span<const TCombination> lists[] = {MixedList(), test::RunsOfAnyBytes()};
     int matchedSomewhere = 0;
     for (const TStatDrawArray& values : Selections()) {
         for (bool exclude : {false, true}) {
-            std::vector<std::uint8_t> span(combs.size(), 7), reference(combs.size(), 9);
-            stat_->SpanMatch(combs, values, exclude, span.data());
-            stat_->SpanMatchPerCombination(combs, values, exclude, reference.data());
-            ASSERT_EQ(span, reference) << "selection of " << values.size() << " values, exclude " << exclude;
-            matchedSomewhere += std::count(span.begin(), span.end(), 1) > 0;
+            for (const auto combs : lists) {
+                std::vector<std::uint8_t> span(combs.size(), 7), reference(combs.size(), 9);
+                stat_->SpanMatch(combs, values, exclude, span.data());
+                stat_->SpanMatchPerCombination(combs, values, exclude, reference.data());
+                ASSERT_EQ(span, reference) << "selection of " << values.size() << " values, exclude " << exclude << ", "
+                                           << combs.size() << " combinations";
+                matchedSomewhere += std::count(span.begin(), span.end(), 1) > 0;
+            }
         }
     }
     // Methods that filter at all must have been tested with matching selections.

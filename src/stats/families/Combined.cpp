@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <type_traits>
 
 #include "i18n/Texts.h"
+#include "stats/TupleRuns.h"
 #include "stats/ValueStat.h"
 #include "stats/families/DrawValuesOnly.h"
 
@@ -71,6 +73,7 @@ struct TuplesAt {
     static void Of(const TCombination& c, int, Sink&& sink) {
         for (const auto& at : Choices) sink(TupleAt<K>(c, at));
     }
+    static std::span<const Positions<K>> ChoicesFor(int) { return Choices; }
 };
 
 template <std::size_t K>
@@ -104,6 +107,10 @@ struct TupleFrom {
         if (p < 1 || p + static_cast<int>(K) - 1 > kNumbersPerDraw) return;
         sink(TupleAt<K>(c, kNeighbourChoices<K>[static_cast<std::size_t>(p - 1)]));
     }
+    static std::span<const Positions<K>> ChoicesFor(int p) {
+        if (p < 1 || p + static_cast<int>(K) - 1 > kNumbersPerDraw) return {};
+        return std::span(kNeighbourChoices<K>).subspan(static_cast<std::size_t>(p - 1), 1);
+    }
 };
 
 // Tuples as whole keys. A filter on pairs looks each pair up in a table of
@@ -111,6 +118,15 @@ struct TupleFrom {
 template <class Tuples>
 struct TupleValues : KeyValues<Tuples> {
     static void Match(int param, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
+        // Over runs of equal first numbers the tuples that lie among the
+        // first four are looked up once per run.
+        if constexpr (requires { Tuples::ChoicesFor(param); }) {
+            if (kernels::LongRuns(combs, 4)) {
+                const kernels::TupleSelection<Tuples::kSize> sel(values);
+                return kernels::TupleRuns<Tuples::kSize, kernels::NumberSlots>(sel, Tuples::ChoicesFor(param))
+                    .Match(combs, out);
+            }
+        }
         if constexpr (Tuples::kSize == 2) {
             std::array<std::uint64_t, 256 * 256 / 64> selected{};
             for (const auto& v : values)

@@ -8,6 +8,8 @@
 #include "i18n/Texts.h"
 #include "model/Format.h"
 #include "stats/CombinationVector.h"
+#include "stats/CompleteRuns.h"
+#include "stats/TupleRuns.h"
 #include "stats/ValueStat.h"
 
 namespace corvel {
@@ -124,6 +126,168 @@ constexpr TRepeats RepeatsOf(const TCombination& c) {
 // differences equal to one of them.
 int MostRepeated(const TCombination& c, int) { return LargestMultiplicity(c); }
 
+// The selection of one value per combination below 256 as bits over the
+// values, for the complete-run kernels below.
+std::array<std::uint64_t, 4> SelectedBits(const ByteTable& sel) {
+    std::array<std::uint64_t, 4> bits{};
+    for (std::size_t v = 0; v < 256; ++v) bits[v / 64] |= std::uint64_t{sel[v]} << (v % 64);
+    return bits;
+}
+
+// Bits 0 .. n - 1, all 64 from n = 64 on.
+constexpr std::uint64_t LowBits(std::size_t n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
+// DIFM: in a complete run after d the pairs of one fifth number e have the
+// differences of the first four, e - d and then f - e = 1, 2, ...: up to the
+// largest m of the others the value is m, from there on f - e itself.
+struct LargestDifferenceValue : OneValue<LargestDifference> {
+    static void Match(int param, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
+        if (!kernels::LongRuns(combs)) return OneValue::Match(param, combs, values, out);
+        const ByteTable sel = kernels::SelectKey0(values);
+        const auto bits = SelectedBits(sel);
+        kernels::MatchCompleteRuns(
+            combs, out,
+            [&](const TCombination& head, std::size_t d, std::size_t e) {
+                const TDifferences first = DifferencesOf(head);
+                const std::size_t m = std::max<std::size_t>({first[0], first[1], first[2], e - d});
+                return (sel[m] ? LowBits(m) : 0) | (kernels::BitsFrom(bits, 1) & ~LowBits(m));
+            },
+            [&](std::span<const TCombination> run, std::uint8_t* runOut) {
+                OneValue::Match(param, run, values, runOut);
+            });
+    }
+};
+
+// DIFD: in a complete run after d the smallest number is the smallest of the
+// first four and the largest is the sixth f once f passes the largest of
+// the first four.
+struct SpreadValue : OneValue<Spread> {
+    static void Match(int param, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
+        if (!kernels::LongRuns(combs)) return OneValue::Match(param, combs, values, out);
+        const ByteTable sel = kernels::SelectKey0(values);
+        const auto bits = SelectedBits(sel);
+        kernels::MatchCompleteRuns(
+            combs, out,
+            [&](const TCombination& head, std::size_t, std::size_t e) {
+                const std::size_t low = std::min({head[0], head[1], head[2], head[3]});
+                const std::size_t high = std::max({head[0], head[1], head[2], head[3]});
+                // The pairs with f up to high keep the spread of the first four.
+                const std::size_t kept = high > e ? high - e : 0;
+                return (sel[high - low] ? LowBits(kept) : 0) | (kernels::BitsFrom(bits, e + 1 - low) & ~LowBits(kept));
+            },
+            [&](std::span<const TCombination> run, std::uint8_t* runOut) {
+                OneValue::Match(param, run, values, runOut);
+            });
+    }
+};
+
+// The differences of the first five numbers of a complete run after d (the
+// first three and e - d) with how many of the four equal each; the sixth
+// number adds the difference b = f - e = 1, 2, ..., which changes the count
+// of b alone.
+struct FirstFourDifferences {
+    std::array<unsigned, 4> Value{};
+    std::array<unsigned, 4> Count{};
+    FirstFourDifferences(const TCombination& head, std::size_t d, std::size_t e) {
+        const TDifferences first = DifferencesOf(head);
+        Value = {first[0], first[1], first[2], static_cast<unsigned>(e - d)};
+        for (std::size_t i = 0; i < 4; ++i)
+            for (std::size_t k = 0; k < 4; ++k) Count[i] += Value[i] == Value[k];
+    }
+    // fn(j, value, count) for the differences b = j + 1 among the four (each
+    // once), with their count among the four.
+    template <class Fn>
+    void ForEachRepeatedBy(std::size_t e, Fn&& fn) const {
+        for (std::size_t i = 0; i < 4; ++i) {
+            bool first = true;
+            for (std::size_t k = 0; k < i; ++k) first = first && Value[k] != Value[i];
+            if (first && Value[i] >= 1 && Value[i] - 1 < kMaxNumber - e) fn(Value[i] - 1, Value[i], Count[i]);
+        }
+    }
+};
+
+// The first three differences of a run, with how many of the three equal
+// each. A fifth number whose difference a is none of them leaves their
+// counts, and then a sixth number's difference b changes one count only
+// when b is a or one of them: those places in a block are the same for
+// every e, bit v - 1 for a difference v.
+struct FirstThreeDifferences {
+    std::array<unsigned, 3> Value{}, Count{};
+    std::uint64_t Places = 0;
+    explicit FirstThreeDifferences(const TCombination& head) {
+        const TDifferences first = DifferencesOf(head);
+        Value = {first[0], first[1], first[2]};
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (std::size_t k = 0; k < 3; ++k) Count[i] += Value[i] == Value[k];
+            if (Value[i] >= 1 && Value[i] < 64) Places |= std::uint64_t{1} << (Value[i] - 1);
+        }
+    }
+    bool Holds(std::size_t a) const { return a == Value[0] || a == Value[1] || a == Value[2]; }
+    // Bit v - 1 for each of the three v when keep(i) holds for it.
+    template <class Keep>
+    std::uint64_t PlacesWhere(Keep&& keep) const {
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (Value[i] >= 1 && Value[i] < 64 && keep(i)) bits |= std::uint64_t{1} << (Value[i] - 1);
+        return bits;
+    }
+};
+
+// A complete run of a difference method: per run the first three
+// differences, per fifth number the common case through block(first three,
+// e - d) and a fifth difference equal to one of the three through
+// blockOfFour(four, e); any other run through each.
+template <class PerRun, class BlockOfFour, class Each>
+void MatchDifferenceRuns(std::span<const TCombination> combs, std::uint8_t* out, PerRun&& perRun,
+                         BlockOfFour&& blockOfFour, Each&& each) {
+    const std::uint8_t* const end = out + combs.size();
+    kernels::MatchEachRun(
+        combs, out,
+        [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+            const FirstThreeDifferences three(head);
+            const auto block = perRun(three);
+            kernels::WriteCompleteRun(d, runOut, end, [&](std::size_t e) {
+                return three.Holds(e - d) ? blockOfFour(FirstFourDifferences(head, d, e), e) : block(e - d);
+            });
+        },
+        each);
+}
+
+// DIFK: a new difference b leaves the largest count of the four; one among
+// them raises its count by one.
+struct MostRepeatedValue : OneValue<MostRepeated> {
+    static void Match(int param, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
+        if (!kernels::LongRuns(combs)) return OneValue::Match(param, combs, values, out);
+        const ByteTable sel = kernels::SelectKey0(values);
+        MatchDifferenceRuns(
+            combs, out,
+            [&](const FirstThreeDifferences& three) {
+                const unsigned most = *std::max_element(three.Count.begin(), three.Count.end());
+                const std::uint64_t kept = sel[most] ? ~three.Places : 0;
+                const std::uint64_t raised =
+                    three.PlacesWhere([&](std::size_t i) { return sel[std::max(most, three.Count[i] + 1)] != 0; });
+                const std::uint64_t again = sel[std::max(most, 2u)] ? ~std::uint64_t{0} : 0;
+                // b = a counts a twice.
+                return [=](std::size_t a) {
+                    const std::uint64_t at = std::uint64_t{1} << (a - 1);
+                    return ((kept | raised) & ~at) | (again & at);
+                };
+            },
+            [&](const FirstFourDifferences& four, std::size_t e) {
+                const unsigned most = *std::max_element(four.Count.begin(), four.Count.end());
+                std::uint64_t bits = sel[most] ? ~std::uint64_t{0} : 0;
+                four.ForEachRepeatedBy(e, [&](std::size_t j, unsigned, unsigned count) {
+                    const std::uint64_t at = std::uint64_t{1} << j;
+                    bits = sel[std::max(most, count + 1)] ? bits | at : bits & ~at;
+                });
+                return bits;
+            },
+            [&](std::span<const TCombination> run, std::uint8_t* runOut) {
+                OneValue::Match(param, run, values, runOut);
+            });
+    }
+};
+
 // DIFA: each of the five differences is a value of its own (Key[0]), so one
 // item adds five counts. A selection turns into a byte table; the histogram
 // counts bytes.
@@ -136,10 +300,45 @@ struct EachDifference {
     }
     static void Match(int, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
         const ByteTable sel = kernels::SelectKey0(values);
+        if (kernels::LongRuns(combs)) return MatchByRuns(sel, combs, out);
         for (std::size_t i = 0; i < combs.size(); ++i) {
             const TDifferences d = DifferencesOf(combs[i]);
             out[i] = sel[d[0]] | sel[d[1]] | sel[d[2]] | sel[d[3]] | sel[d[4]];
         }
+    }
+    // The first three differences belong to a run's first four numbers: when
+    // one of them is selected the whole run matches. In a complete run after
+    // d the pairs with the fifth number e differ by e - d and then by f - e,
+    // 1, 2, ... in the run's order: the same bits for every e unless e - d
+    // is selected.
+    static void MatchByRuns(const ByteTable& sel, std::span<const TCombination> combs, std::uint8_t* out) {
+        std::uint64_t following = 0;  // bit j: the difference j + 1 is selected
+        for (std::size_t j = 0; j < 64; ++j) following |= std::uint64_t{sel[j + 1]} << j;
+        const std::uint8_t* const end = out + combs.size();
+        auto firstThree = [&sel](const TCombination& c) {
+            const TDifferences d = DifferencesOf(c);
+            return static_cast<std::uint8_t>(sel[d[0]] | sel[d[1]] | sel[d[2]]);
+        };
+        kernels::MatchEachRun(
+            combs, out,
+            [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+                if (firstThree(head)) {
+                    std::memset(runOut, 1, kernels::PairsAfter(d));
+                    return;
+                }
+                kernels::WriteCompleteRun(d, runOut, end,
+                                          [&](std::size_t e) { return sel[e - d] ? ~std::uint64_t{0} : following; });
+            },
+            [&](std::span<const TCombination> run, std::uint8_t* runOut) {
+                const std::uint8_t fixed = firstThree(run.front());
+                const unsigned fourth = run.front()[3];
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    const unsigned fifth = run[i][4], sixth = run[i][5];
+                    const unsigned a = fifth > fourth ? fifth - fourth : fourth - fifth;
+                    const unsigned b = sixth > fifth ? sixth - fifth : fifth - sixth;
+                    runOut[i] = static_cast<std::uint8_t>(fixed | sel[a] | sel[b]);
+                }
+            });
     }
     static void Histogram(int, std::span<const TCombination> combs, TStatDrawArray& values) {
         // The first three differences depend on the first four numbers, which
@@ -221,12 +420,61 @@ struct RepeatedDifferences {
                 sel[PairIndex(static_cast<std::uint8_t>(v.Key[0]), static_cast<std::uint8_t>(v.Key[1]))] = 1;
         // A difference repeated n times gives the pair (d, n) at each of its
         // n positions: testing every position tests every distinct pair.
-        for (std::size_t i = 0; i < combs.size(); ++i) {
-            std::uint8_t hit = 0;
-            ForEachMultiplicity(combs[i],
-                                [&](std::size_t, std::uint8_t d, std::uint8_t n) { hit |= sel[PairIndex(d, n)]; });
-            out[i] = hit;
-        }
+        auto each = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                std::uint8_t hit = 0;
+                ForEachMultiplicity(part[i],
+                                    [&](std::size_t, std::uint8_t d, std::uint8_t n) { hit |= sel[PairIndex(d, n)]; });
+                partOut[i] = hit;
+            }
+        };
+        if (!kernels::LongRuns(combs)) return each(combs, out);
+        // In a complete run a sixth number adds the difference b: a new one
+        // adds the pair (b, 1), one among the four raises its count.
+        auto selected = [&](unsigned value, unsigned count) {
+            return sel[PairIndex(static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(count))] != 0;
+        };
+        std::uint64_t once = 0;  // bit j: (j + 1, 1) is selected
+        for (std::size_t j = 0; j < 64; ++j) once |= std::uint64_t{selected(static_cast<unsigned>(j + 1), 1)} << j;
+        MatchDifferenceRuns(
+            combs, out,
+            [&](const FirstThreeDifferences& three) {
+                bool any = false;
+                for (std::size_t i = 0; i < 3; ++i) any = any || selected(three.Value[i], three.Count[i]);
+                // b one of the three: the pairs of the others stay, its own
+                // count rises; when (a, 1) is selected it matches anyway.
+                const std::uint64_t raised = three.PlacesWhere([&](std::size_t i) {
+                    bool others = false;
+                    for (std::size_t k = 0; k < 3; ++k)
+                        others =
+                            others || (three.Value[k] != three.Value[i] && selected(three.Value[k], three.Count[k]));
+                    return others || selected(three.Value[i], three.Count[i] + 1);
+                });
+                return [=, &selected](std::size_t a) {
+                    const auto fifth = static_cast<unsigned>(a);
+                    const bool alone = selected(fifth, 1);
+                    std::uint64_t bits = ((any || alone) ? ~std::uint64_t{0} : once) & ~three.Places;
+                    bits |= alone ? three.Places : raised;
+                    // b = a: (a, 2) instead of (a, 1).
+                    const std::uint64_t at = std::uint64_t{1} << (a - 1);
+                    return (bits & ~at) | ((any || selected(fifth, 2)) ? at : 0);
+                };
+            },
+            [&](const FirstFourDifferences& four, std::size_t e) {
+                bool any = false;
+                for (std::size_t i = 0; i < 4; ++i) any = any || selected(four.Value[i], four.Count[i]);
+                std::uint64_t bits = any ? ~std::uint64_t{0} : once;
+                four.ForEachRepeatedBy(e, [&](std::size_t j, unsigned value, unsigned count) {
+                    // The pairs of the other differences of the four stay.
+                    bool others = false;
+                    for (std::size_t i = 0; i < 4; ++i)
+                        others = others || (four.Value[i] != value && selected(four.Value[i], four.Count[i]));
+                    const std::uint64_t at = std::uint64_t{1} << j;
+                    bits = others || selected(value, count + 1) ? bits | at : bits & ~at;
+                });
+                return bits;
+            },
+            each);
     }
     static void Histogram(int, std::span<const TCombination> combs, TStatDrawArray& values) {
         // Counting the pair (d, n) at every position counts a combination n
@@ -270,6 +518,23 @@ struct DifferenceRuns {
     }
 };
 
+// The runs of differences as tuples: over runs of equal first numbers the
+// differences the first four numbers fix are looked up once per run.
+template <std::size_t Length>
+struct DifferenceRunValues : KeyValues<DifferenceRuns<Length>> {
+    static constexpr auto kChoices = [] {
+        std::array<std::array<std::uint8_t, Length>, kDifferenceCount - Length + 1> choices{};
+        for (std::size_t first = 0; first < choices.size(); ++first)
+            for (std::size_t k = 0; k < Length; ++k) choices[first][k] = static_cast<std::uint8_t>(first + k);
+        return choices;
+    }();
+    static void Match(int param, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
+        if (!kernels::LongRuns(combs, 4)) return KeyValues<DifferenceRuns<Length>>::Match(param, combs, values, out);
+        const kernels::TupleSelection<Length> sel(values);
+        kernels::TupleRuns<Length, kernels::DifferenceSlots>(sel, kChoices).Match(combs, out);
+    }
+};
+
 std::string RepeatedText(const TStatDrawRec& value, int) {
     return Format(texts::kStatDiffRepeated, {value.Key[0], value.Key[1]});
 }
@@ -297,14 +562,14 @@ constexpr int kLargestDifference = kMaxNumber - kMinNumber;
 
 template <std::size_t Length>
 constexpr TStatClass RunRow(const char* className, const char* code) {
-    return StatRow<KeyValues<DifferenceRuns<Length>>>({.ClassName = className,
-                                                       .Code = code,
-                                                       .Caption = texts::kStatCombDiffSeq,
-                                                       .CaptionText = &RunCaption<Length>,
-                                                       .Group = kGroup,
-                                                       .Flags = kFlagS,
-                                                       .CanParseValue = false,
-                                                       .ValueText = &RunText<Length>});
+    return StatRow<DifferenceRunValues<Length>>({.ClassName = className,
+                                                 .Code = code,
+                                                 .Caption = texts::kStatCombDiffSeq,
+                                                 .CaptionText = &RunCaption<Length>,
+                                                 .Group = kGroup,
+                                                 .Flags = kFlagS,
+                                                 .CanParseValue = false,
+                                                 .ValueText = &RunText<Length>});
 }
 
 const TStatClass kFamily[] = {
@@ -315,23 +580,23 @@ const TStatClass kFamily[] = {
                              .Flags = kSN,
                              .SeedFirst = 1,
                              .SeedLast = kLargestDifference}),
-    StatRow<OneValue<LargestDifference>>({.ClassName = "TstDiffMax",
-                                          .Code = "DIFM",
-                                          .Caption = texts::kStatDiffMax,
-                                          .Group = kGroup,
-                                          .Flags = kSN,
-                                          .Graph = true,
-                                          .SeedFirst = 1,
-                                          .SeedLast = kLargestDifference}),
+    StatRow<LargestDifferenceValue>({.ClassName = "TstDiffMax",
+                                     .Code = "DIFM",
+                                     .Caption = texts::kStatDiffMax,
+                                     .Group = kGroup,
+                                     .Flags = kSN,
+                                     .Graph = true,
+                                     .SeedFirst = 1,
+                                     .SeedLast = kLargestDifference}),
     // Six different numbers spread over at least 5, yet rows 1..4 show too.
-    StatRow<OneValue<Spread>>({.ClassName = "TstMinMaxDiffs",
-                               .Code = "DIFD",
-                               .Caption = texts::kStatMinMaxDiffs,
-                               .Group = kGroup,
-                               .Flags = kFlagN,
-                               .Graph = true,
-                               .SeedFirst = 1,
-                               .SeedLast = kLargestDifference}),
+    StatRow<SpreadValue>({.ClassName = "TstMinMaxDiffs",
+                          .Code = "DIFD",
+                          .Caption = texts::kStatMinMaxDiffs,
+                          .Group = kGroup,
+                          .Flags = kFlagN,
+                          .Graph = true,
+                          .SeedFirst = 1,
+                          .SeedLast = kLargestDifference}),
     StatRow<RepeatedDifferences>({.ClassName = "TstDiffSame",
                                   .Code = "DIFO",
                                   .Caption = texts::kStatDiffSame,
@@ -339,14 +604,14 @@ const TStatClass kFamily[] = {
                                   .Flags = kSN,
                                   .CanParseValue = false,
                                   .ValueText = &RepeatedText}),
-    StatRow<OneValue<MostRepeated>>({.ClassName = "TstDiffSameCnt",
-                                     .Code = "DIFK",
-                                     .Caption = texts::kStatDiffSameCnt,
-                                     .Group = kGroup,
-                                     .Flags = kSN,
-                                     .Graph = true,
-                                     .SeedFirst = 1,
-                                     .SeedLast = static_cast<int>(kDifferenceCount)}),
+    StatRow<MostRepeatedValue>({.ClassName = "TstDiffSameCnt",
+                                .Code = "DIFK",
+                                .Caption = texts::kStatDiffSameCnt,
+                                .Group = kGroup,
+                                .Flags = kSN,
+                                .Graph = true,
+                                .SeedFirst = 1,
+                                .SeedLast = static_cast<int>(kDifferenceCount)}),
     RunRow<2>("TstCombDiffSeq2", "KDS2"),
     RunRow<3>("TstCombDiffSeq3", "KDS3"),
     RunRow<4>("TstCombDiffSeq4", "KDS4"),

@@ -258,25 +258,75 @@ struct CountsPerGroup {
             std::vector<std::uint64_t> bit(side);
             std::vector<std::uint8_t> plusOne(side), plusTwo(side);
             for (std::size_t x = 1; x < side; ++x) bit[x] = std::uint64_t{1} << x;
-            std::uint64_t kept = 0;  // groups whose count of the first four is selected
-            std::uint32_t prefix = 0;
-            for (std::size_t i = 0; i < combs.size(); ++i) {
-                const TCombination& c = combs[i];
-                if (i == 0 || FirstFour(c) != prefix) [[unlikely]] {
-                    prefix = FirstFour(c);
-                    kept = 0;
-                    for (auto group : g.Listed) {
-                        unsigned before = 0;
+            std::uint64_t kept = 0;                  // groups whose count of the first four is selected
+            std::uint64_t keptOne = 0, keptTwo = 0;  // groups selected with one, two more
+            const std::optional<Nibbles> nibbles = FitsNibbles(g) ? std::optional(NibbleTable(g)) : std::nullopt;
+            auto begin = [&](const TCombination& c) {
+                kept = keptOne = keptTwo = 0;
+                // The counts of the first four, all groups at once up to 16.
+                const std::uint64_t packed =
+                    nibbles ? (*nibbles)[c[0]] + (*nibbles)[c[1]] + (*nibbles)[c[2]] + (*nibbles)[c[3]] : 0;
+                for (auto group : g.Listed) {
+                    unsigned before = 0;
+                    if (nibbles)
+                        before = static_cast<unsigned>(packed >> (4 * (group - 1)) & 15);
+                    else
                         for (std::size_t p = 0; p < 4; ++p) before += g.Of[c[p]] == group;
-                        if (sel.Has(group, before)) kept |= bit[group];
-                        plusOne[group] = sel.Has(group, before + 1);
-                        plusTwo[group] = sel.Has(group, before + 2);
-                    }
+                    if (sel.Has(group, before)) kept |= bit[group];
+                    plusOne[group] = sel.Has(group, before + 1);
+                    plusTwo[group] = sel.Has(group, before + 2);
+                    if (plusOne[group]) keptOne |= bit[group];
+                    if (plusTwo[group]) keptTwo |= bit[group];
                 }
-                const std::size_t a = g.Of[c[4]], b = g.Of[c[5]];
-                const bool changed = a == b ? plusTwo[a] : plusOne[a] | plusOne[b];
-                out[i] = static_cast<std::uint8_t>(changed || (kept & ~(bit[a] | bit[b])) != 0);
+            };
+            auto partial = [&](std::span<const TCombination> run, std::uint8_t* runOut) {
+                begin(run.front());
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    const TCombination& c = run[i];
+                    const std::size_t a = g.Of[c[4]], b = g.Of[c[5]];
+                    const bool changed = a == b ? plusTwo[a] : plusOne[a] | plusOne[b];
+                    runOut[i] = static_cast<std::uint8_t>(changed || (kept & ~(bit[a] | bit[b])) != 0);
+                }
+            };
+            if (!FitsNibbles(g))
+                return kernels::MatchEachRun(
+                    combs, out,
+                    [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+                        partial(std::span(&head, kernels::PairsAfter(d)), runOut);
+                    },
+                    partial);
+            // In a complete run, after the fifth number e the groups kept
+            // and those one more number selects are known; a sixth number f
+            // matches when a group other than its own is kept or its own
+            // is selected with it, so the block's bits are those of the
+            // numbers of a few groups: every number when two groups are
+            // kept, the numbers of the groups selected with one more when
+            // none is, and all but those of the one kept group otherwise.
+            std::array<std::uint64_t, 17> inGroup{};
+            for (unsigned n = kMinNumber; n <= kMaxNumber; ++n)
+                if (g.Of[n] <= 16) inGroup[g.Of[n]] |= std::uint64_t{1} << n;
+            std::array<std::uint64_t, 256> low{}, high{};  // numbers of groups 1..8, 9..16 as sets
+            for (unsigned set = 1; set < 256; ++set) {
+                const auto k = static_cast<unsigned>(std::countr_zero(set));
+                low[set] = low[set & (set - 1)] | inGroup[k + 1];
+                high[set] = high[set & (set - 1)] | inGroup[k + 9];
             }
+            auto numbersOf = [&](std::uint64_t groups) { return low[groups >> 1 & 255] | high[groups >> 9 & 255]; };
+            const std::uint8_t* const end = out + combs.size();
+            kernels::MatchEachRun(
+                combs, out,
+                [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+                    begin(head);
+                    kernels::WriteCompleteRun(d, runOut, end, [&](std::size_t e) -> std::uint64_t {
+                        const std::uint64_t own = bit[g.Of[e]];
+                        const std::uint64_t keptFive = (kept & ~own) | (keptOne & own);
+                        const std::uint64_t oneMore = (keptOne & ~own) | (keptTwo & own);
+                        if (std::popcount(keptFive) >= 2) return ~std::uint64_t{0};
+                        if (keptFive == 0) return numbersOf(oneMore) >> (e + 1);
+                        return (oneMore & keptFive) ? ~std::uint64_t{0} : ~numbersOf(keptFive) >> (e + 1);
+                    });
+                },
+                partial);
             return;
         }
         if (FitsNibbles(g)) {

@@ -21,17 +21,7 @@ namespace corvel::groups {
 
 using kernels::FirstFour;
 using kernels::ForEachRun;
-
-// Whether a span holds long runs of combinations that share their first
-// four numbers, as a generated list does (about 63 a run over the full list),
-// judged by its start.
-inline bool LongRuns(std::span<const TCombination> combs) {
-    const std::size_t sample = std::min<std::size_t>(combs.size(), 1024);
-    if (sample < 256) return false;
-    std::size_t changes = 0;
-    for (std::size_t i = 1; i < sample; ++i) changes += FirstFour(combs[i]) != FirstFour(combs[i - 1]);
-    return changes * 16 < sample;
-}
+using kernels::LongRuns;
 
 // fn(i, t[c0] | ... | t[c5]) for every combination in order, the first four
 // numbers' part taken once per run of equal first numbers: two lookups a

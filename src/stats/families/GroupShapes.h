@@ -63,6 +63,102 @@ struct GroupTuples {
         }
     }
     static void Seed(const TNumberGroups&, int, const TValueSink&) {}
+
+    // A table of 16 x 16 bits over the groups (a, b) of the last two numbers:
+    // bit 16a + b, four rows of 16 bits a word.
+    using PairTable = std::array<std::uint64_t, 4>;
+
+    template <std::array<std::uint8_t, K> Choice>
+    static void AddChoice(const std::vector<std::uint64_t>& selected, const unsigned (&first)[4], PairTable& table,
+                          std::uint64_t& fifth, std::uint64_t& sixth, bool& decided) {
+        constexpr std::size_t inFirst =
+            static_cast<std::size_t>(std::count_if(Choice.begin(), Choice.end(), [](std::uint8_t p) { return p < 4; }));
+        std::size_t base = 0;
+        for (std::size_t k = 0; k < inFirst; ++k) base = base << 4 | first[Choice[k]];
+        if constexpr (inFirst == K) {
+            decided = decided || (selected[base / 64] >> (base % 64) & 1);
+        } else if constexpr (inFirst + 1 == K) {
+            const std::uint64_t slice = selected[base / 4] >> (base % 4 * 16) & 0xFFFF;
+            (Choice[inFirst] == 4 ? fifth : sixth) |= slice;
+        } else {
+            for (std::size_t w = 0; w < table.size(); ++w) table[w] |= selected[base * 4 + w];
+        }
+    }
+
+    // What the selection leaves to the last two numbers once the first four
+    // are known (groups below 16, `selected` indexed by the tuple's groups,
+    // four bits each, the first position highest). A choice of positions
+    // splits into its part among the first four and its part among the last
+    // two: with no part among the last two its tuple is decided already; with
+    // the fifth or the sixth alone it selects 16 bits of a's or b's; with both
+    // it selects the 256 bits of (a, b) that follow its part among the first.
+    static PairTable LastTwoTable(const std::vector<std::uint64_t>& selected, const unsigned (&first)[4]) {
+        PairTable table{};
+        std::uint64_t fifth = 0, sixth = 0;
+        bool decided = false;
+        // Unrolled over the choices, each split at compile time.
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (AddChoice<kChoices<K, Neighbours>[I]>(selected, first, table, fifth, sixth, decided), ...);
+        }
+        (std::make_index_sequence<kChoices<K, Neighbours>.size()>{});
+        if (decided) return {~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}, ~std::uint64_t{0}};
+        // A selected a fills its row, a selected b its column in every row.
+        for (std::size_t w = 0; w < table.size(); ++w) {
+            for (std::size_t r = 0; r < 4; ++r)
+                if (fifth >> (4 * w + r) & 1) table[w] |= std::uint64_t{0xFFFF} << (16 * r);
+            table[w] |= sixth * 0x0001000100010001ull;
+        }
+        return table;
+    }
+
+    // Over runs of equal first four numbers (groups below 16): one table per
+    // run, reused while the groups of the first four stay the same. In a
+    // complete run the numbers after the fourth are known: the pairs with
+    // one fifth number e match where the sixth number's group is in e's row
+    // of the table, which the union of the numbers of those groups gives as
+    // bits. In any other run a combination is two lookups and a bit test.
+    static void MatchByRuns(const TNumberGroups& g, std::span<const TCombination> combs,
+                            const std::vector<std::uint64_t>& selected, std::uint8_t* out) {
+        const kernels::ByteTable& of = g.Of;
+        // The numbers of a set of groups, the set split into its halves.
+        std::array<std::uint64_t, 16> numbersOf{};
+        for (unsigned n = kMinNumber; n <= kMaxNumber; ++n) numbersOf[of[n] & 15] |= std::uint64_t{1} << n;
+        std::array<std::uint64_t, 256> low{}, high{};
+        for (unsigned set = 1; set < 256; ++set) {
+            const auto group = static_cast<unsigned>(std::countr_zero(set));
+            low[set] = low[set & (set - 1)] | numbersOf[group];
+            high[set] = high[set & (set - 1)] | numbersOf[group + 8];
+        }
+        PairTable table{};
+        unsigned key = ~0u;
+        auto tableFor = [&](const TCombination& c) -> const PairTable& {
+            const unsigned first[4] = {of[c[0]], of[c[1]], of[c[2]], of[c[3]]};
+            const unsigned now = first[0] | first[1] << 4 | first[2] << 8 | first[3] << 12;
+            if (now != key) {
+                key = now;
+                table = LastTwoTable(selected, first);
+            }
+            return table;
+        };
+        const std::uint8_t* const end = out + combs.size();
+        kernels::MatchEachRun(
+            combs, out,
+            [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+                const PairTable& t = tableFor(head);
+                kernels::WriteCompleteRun(d, runOut, end, [&](std::size_t e) {
+                    const unsigned row = static_cast<unsigned>(t[of[e] >> 2] >> (of[e] % 4 * 16)) & 0xFFFF;
+                    return (low[row & 255] | high[row >> 8]) >> (e + 1);
+                });
+            },
+            [&](std::span<const TCombination> run, std::uint8_t* runOut) {
+                const PairTable& t = tableFor(run.front());
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    const unsigned index = static_cast<unsigned>(of[run[i][4]]) << 4 | of[run[i][5]];
+                    runOut[i] = static_cast<std::uint8_t>(t[index >> 6] >> (index & 63) & 1);
+                }
+            });
+    }
+
     static void Match(const TNumberGroups& g, int, std::span<const TCombination> combs, const TStatDrawArray& values,
                       std::uint8_t* out) {
         // A tuple of groups is an index into a table of bits, four bits a
@@ -84,6 +180,9 @@ struct GroupTuples {
                 }
                 if (fits) selected[index / 64] |= std::uint64_t{1} << (index % 64);
             }
+            // A table per run pays off from runs of a few combinations on,
+            // such as the end of the full list holds.
+            if (shift == 4 && LongRuns(combs, 4)) return MatchByRuns(g, combs, selected, out);
             for (std::size_t i = 0; i < combs.size(); ++i) {
                 std::uint8_t at[kNumbersPerDraw];
                 for (std::size_t p = 0; p < kNumbersPerDraw; ++p) at[p] = g.Of[combs[i][p]] & (limit - 1);
@@ -275,6 +374,115 @@ struct AdjacentSets {
     }
 };
 
+// The match of the adjacency members over runs of equal first four numbers.
+// A combination's pairs per group are those among its first four numbers,
+// fixed over a run, plus those each of the last two numbers makes with the
+// first four (into its own group), plus one when the last two are adjacent.
+// With four different numbers first, each makes at most one pair upwards
+// and one downwards: the numbers just above and just below them, as sets,
+// tell what any byte adds. A member sees the groups through `Marks`:
+// Mark(group, pairs) gives the bits a group with that many pairs
+// contributes, and Judge(marks) the match of a combination whose groups
+// contribute `marks`; runs that do not start with four different numbers go
+// to its per-combination match.
+template <class Marks, class Other>
+class AdjacentRuns {
+  public:
+    AdjacentRuns(const TNumberGroups& g, const AdjacentSets& sets, const Marks& marks, Other other)
+        : g_(g), starts_(sets.Starts), marks_(marks), other_(other) {}
+
+    void Match(std::span<const TCombination> combs, std::uint8_t* out) {
+        const std::uint8_t* const end = out + combs.size();
+        kernels::MatchEachRun(
+            combs, out,
+            [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+                if (!Begin(head)) return other_(std::span(&head, kernels::PairsAfter(d)), runOut);
+                kernels::WriteCompleteRun(d, runOut, end, [&](std::size_t e) { return Block(e); });
+            },
+            [&](std::span<const TCombination> run, std::uint8_t* runOut) {
+                if (!Begin(run.front())) return other_(run, runOut);
+                for (std::size_t i = 0; i < run.size(); ++i) runOut[i] = Judge(run[i][4], run[i][5]);
+            });
+    }
+
+  private:
+    static std::uint64_t Bit(unsigned n) { return std::uint64_t{1} << n; }
+    unsigned GroupOf(unsigned n) const { return g_.Of[n] & 63; }
+    // How many of the first four numbers a byte is adjacent to.
+    unsigned With(unsigned n) const {
+        return n < 64 ? static_cast<unsigned>((above_ >> n & 1) + (below_ >> n & 1)) : 0;
+    }
+
+    // The first four numbers, when they are four different numbers.
+    bool Begin(const TCombination& c) {
+        const std::uint64_t first = kNumberBits[c[0]] | kNumberBits[c[1]] | kNumberBits[c[2]] | kNumberBits[c[3]];
+        if ((first & 1) || std::popcount(first) != 4) return false;
+        for (std::uint64_t rest = paired_; rest; rest &= rest - 1) pairs_[std::countr_zero(rest)] = 0;
+        paired_ = 0;
+        marked_ = 0;
+        const auto step = static_cast<unsigned>(g_.Step);
+        // n and n + Step adjacent, both among the first four.
+        for (std::uint64_t rest = first & (first >> step) & starts_; rest; rest &= rest - 1) {
+            const unsigned group = GroupOf(static_cast<unsigned>(std::countr_zero(rest)));
+            ++pairs_[group];
+            paired_ |= Bit(group);
+        }
+        above_ = (first & starts_) << step;
+        below_ = (first >> step) & starts_;
+        for (std::uint64_t rest = paired_; rest; rest &= rest - 1) {
+            const auto group = static_cast<unsigned>(std::countr_zero(rest));
+            marked_ |= marks_.Mark(group, pairs_[group]);
+        }
+        return true;
+    }
+
+    // The combination with the last two bytes e and f, any bytes.
+    std::uint8_t Judge(std::uint8_t e, std::uint8_t f) const {
+        const unsigned ge = GroupOf(e), gf = GroupOf(f);
+        const unsigned both = g_.Adjacent(e, f) ? 1 : 0;
+        if (ge == gf)
+            return marks_.Judge((marked_ & ~Bit(ge)) | marks_.Mark(ge, pairs_[ge] + With(e) + With(f) + both));
+        return marks_.Judge((marked_ & ~Bit(ge) & ~Bit(gf)) | marks_.Mark(ge, pairs_[ge] + With(e)) |
+                            marks_.Mark(gf, pairs_[gf] + With(f)));
+    }
+
+    // The pairs (e, f) of a complete run, f from e + 1 on, as bits: only the
+    // sixth numbers adjacent to one of the first five change a group.
+    std::uint64_t Block(std::size_t e) const {
+        const unsigned ge = GroupOf(static_cast<unsigned>(e));
+        const unsigned withE = pairs_[ge] + With(static_cast<unsigned>(e));
+        const std::uint64_t five = (marked_ & ~Bit(ge)) | marks_.Mark(ge, withE);
+        std::uint64_t bits = marks_.Judge(five) ? ~std::uint64_t{0} : 0;
+        auto set = [&](unsigned f, unsigned pairsWithF) {
+            const unsigned gf = GroupOf(f);
+            const unsigned pairs = (gf == ge ? withE : pairs_[gf]) + pairsWithF;
+            const std::uint64_t at = std::uint64_t{1} << (f - e - 1);
+            bits = marks_.Judge((five & ~Bit(gf)) | marks_.Mark(gf, pairs)) ? bits | at : bits & ~at;
+        };
+        // The number Step above e, adjacent to it almost always, on its own;
+        // the others next to one of the first four, rarely above e in a
+        // generated list, in a loop.
+        const auto step = static_cast<unsigned>(g_.Step);
+        const bool nextToE = starts_ >> e & 1;
+        const std::uint64_t next = nextToE ? std::uint64_t{1} << (e + step) : 0;
+        for (std::uint64_t near = (above_ | below_) & ~next & ~((std::uint64_t{2} << e) - 1); near; near &= near - 1) {
+            const auto f = static_cast<unsigned>(std::countr_zero(near));
+            set(f, With(f));
+        }
+        if (nextToE) set(static_cast<unsigned>(e) + step, With(static_cast<unsigned>(e) + step) + 1);
+        return bits;
+    }
+
+    const TNumberGroups& g_;
+    std::uint64_t starts_;
+    const Marks& marks_;
+    Other other_;
+    std::array<std::uint8_t, 64> pairs_{};  // pairs among the first four, per group
+    std::uint64_t paired_ = 0;              // groups with pairs among the first four
+    std::uint64_t above_ = 0, below_ = 0;   // numbers adjacent to one of the first four from above, from below
+    std::uint64_t marked_ = 0;              // what the groups of the first four contribute
+};
+
 // (group, pairs + 1) for every group holding adjacent pairs.
 struct AdjacentInGroup {
     static constexpr bool kWholeKeys = true;
@@ -295,15 +503,29 @@ struct AdjacentInGroup {
         else
             ForEachAdjacentGroup(g, c, fn);
     }
+    // A group marks itself when its (group, pairs + 1) is selected.
+    struct Marks {
+        const GroupKeySet& Selected;
+        std::uint64_t Mark(unsigned group, unsigned pairs) const {
+            return pairs > 0 && Selected.Has(group, pairs + 1) ? std::uint64_t{1} << group : 0;
+        }
+        static std::uint8_t Judge(std::uint64_t marks) { return marks != 0; }
+    };
     static void Match(const TNumberGroups& g, int, std::span<const TCombination> combs, const TStatDrawArray& values,
                       std::uint8_t* out) {
         const GroupKeySet sel(values);
         const AdjacentSets sets(g);
-        for (std::size_t i = 0; i < combs.size(); ++i) {
-            bool hit = false;
-            ForEach(g, sets, combs[i], [&](unsigned group, unsigned pairs) { hit = hit || sel.Has(group, pairs + 1); });
-            out[i] = hit;
-        }
+        auto each = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                bool hit = false;
+                ForEach(g, sets, part[i],
+                        [&](unsigned group, unsigned pairs) { hit = hit || sel.Has(group, pairs + 1); });
+                partOut[i] = hit;
+            }
+        };
+        if (!LongRuns(combs, 4)) return each(combs, out);
+        const Marks marks{sel};
+        AdjacentRuns(g, sets, marks, each).Match(combs, out);
     }
     static void Histogram(const TNumberGroups& g, int, std::span<const TCombination> combs, TStatDrawArray& values) {
         GroupKeyCounts counts;
@@ -348,11 +570,24 @@ struct AdjacentGroups {
         sink(groups);
     }
     static void Seed(const TNumberGroups&, int, const TValueSink&) {}
+    // A group with pairs marks itself; the marks are counted.
+    struct Marks {
+        const kernels::ByteTable& Selected;
+        static std::uint64_t Mark(unsigned group, unsigned pairs) { return pairs > 0 ? std::uint64_t{1} << group : 0; }
+        std::uint8_t Judge(std::uint64_t marks) const {
+            return Selected[static_cast<std::size_t>(std::popcount(marks))];
+        }
+    };
     static void Match(const TNumberGroups& g, int, std::span<const TCombination> combs, const TStatDrawArray& values,
                       std::uint8_t* out) {
         const AdjacentSets sets(g);
-        kernels::MatchValue(combs, kernels::SelectKey0(values), out,
-                            [&](const TCombination& c) { return Of(g, sets, c); });
+        const kernels::ByteTable sel = kernels::SelectKey0(values);
+        auto each = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            kernels::MatchValue(part, sel, partOut, [&](const TCombination& c) { return Of(g, sets, c); });
+        };
+        if (!LongRuns(combs, 4)) return each(combs, out);
+        const Marks marks{sel};
+        AdjacentRuns(g, sets, marks, each).Match(combs, out);
     }
     static void Histogram(const TNumberGroups& g, int, std::span<const TCombination> combs, TStatDrawArray& values) {
         const AdjacentSets sets(g);

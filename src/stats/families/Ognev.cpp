@@ -1,11 +1,14 @@
 #include "stats/families/Ognev.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "i18n/Texts.h"
 #include "model/Format.h"
 #include "stats/CombinationVector.h"
+#include "stats/CompleteRuns.h"
 #include "stats/ValueStat.h"
 
 namespace corvel {
@@ -71,6 +74,113 @@ void ForEachOgnev(std::span<const TCombination> combs, Body&& body) {
 // x1 + x2 of bytes reaches 510.
 constexpr std::size_t kOgnevLimit = 512;
 
+// The Ognev numbers of a complete run after d, block by block. The first four
+// numbers fix the first three differences and what follows from them alone;
+// the fifth number e adds a = e - d, and across the pairs of one e only the
+// last difference b = f - e = 1, 2, ... changes: with the differences of the
+// second round E, the third F, x1 = |F1 - F0| is fixed per e and
+// x2 = ||(|b - a| - E2)| - F1| follows b. The pairs of one e are taken 16 at
+// a time, one b a byte lane.
+class OgnevRuns {
+  public:
+    explicit OgnevRuns(const std::array<std::uint8_t, kOgnevLimit>& selected) {
+        for (std::size_t v = 0; v < 256; ++v) {
+            Set(value_, v, selected[v]);
+            // x1 + x2 with |x2 - x1| of 0 or 1 is twice the smaller plus that.
+            Set(even_, v, selected[2 * v]);
+            Set(odd_, v, selected[2 * v + 1]);
+        }
+        for (std::size_t v = 0; v < 2; ++v) Set(plainAbove1_, v, false);
+        for (std::size_t v = 2; v < 256; ++v) Set(plainAbove1_, v, selected[v]);
+    }
+
+    template <int Mode>
+    void Write(const TCombination& head, std::size_t d, std::uint8_t* out, const std::uint8_t* end) const {
+        auto diff = [](int x, int y) { return x > y ? x - y : y - x; };
+        const int d0 = diff(head[1], head[0]), d1 = diff(head[2], head[1]), d2 = diff(static_cast<int>(d), head[2]);
+        const int e0 = diff(d1, d0), e1 = diff(d2, d1);
+        const int f0 = diff(e1, e0);
+        // With the first three bytes below 128 every difference is, and x1 +
+        // x2 stays within a byte.
+        const bool small = (head[0] | head[1] | head[2]) < 128;
+        for (std::size_t e = d + 1; e < kMaxNumber; ++e) {
+            const int a = static_cast<int>(e - d);
+            const int e2 = diff(a, d2);
+            const int f1 = diff(e2, e1);
+            const int x1 = diff(f1, f0);
+            const std::size_t length = kMaxNumber - e;
+#if CORVEL_COMB_SSE
+            if (small)
+                Block<Mode, true>(a, e2, f1, x1, length, out, end);
+            else
+                Block<Mode, false>(a, e2, f1, x1, length, out, end);
+#else
+            (void)small;
+            for (std::size_t j = 0; j < length; ++j) {
+                const int x2 = diff(diff(diff(static_cast<int>(j) + 1, a), e2), f1);
+                const int r = diff(x2, x1);
+                out[j] = Mode == 1 && r <= 1 ? Has(r ? odd_ : even_, std::min(x1, x2)) : Has(value_, r);
+            }
+#endif
+            out += length;
+        }
+    }
+
+  private:
+    using Bits = std::array<std::uint8_t, 32>;  // a set of bytes, bit b % 8 of byte b / 8
+    static void Set(Bits& bits, std::size_t v, bool on) {
+        if (on) bits[v / 8] = static_cast<std::uint8_t>(bits[v / 8] | 1u << (v % 8));
+    }
+    static bool Has(const Bits& bits, int v) { return bits[static_cast<std::size_t>(v) / 8] >> (v % 8) & 1; }
+
+#if CORVEL_COMB_SSE
+    // The match bytes of the `length` pairs b = 1, 2, ... of one fifth
+    // number, sixteen at a time; whole vectors are stored where they end by
+    // `end` (the bytes past the block are written again afterwards).
+    template <int Mode, bool Small>
+    void Block(int a, int e2, int f1, int x1, std::size_t length, std::uint8_t* out, const std::uint8_t* end) const {
+        const __m128i va = _mm_set1_epi8(static_cast<char>(a)), ve2 = _mm_set1_epi8(static_cast<char>(e2)),
+                      vf1 = _mm_set1_epi8(static_cast<char>(f1)), vx1 = _mm_set1_epi8(static_cast<char>(x1));
+        auto diff = [](__m128i x, __m128i y) { return _mm_sub_epi8(_mm_max_epu8(x, y), _mm_min_epu8(x, y)); };
+        auto lanes = [](const Bits& set, __m128i v) {
+            return vec::PropertyLanes(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(set.data())),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(set.data() + 16)));
+        };
+        const __m128i one = _mm_set1_epi8(1);
+        for (std::size_t k = 0; k < length; k += 16) {
+            const __m128i b = _mm_add_epi8(_mm_set1_epi8(static_cast<char>(k + 1)),
+                                           _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+            const __m128i x2 = diff(diff(diff(b, va), ve2), vf1);
+            const __m128i r = diff(x2, vx1);
+            __m128i hit;
+            if constexpr (Mode == 0) {
+                hit = lanes(value_, r);
+            } else if constexpr (Small) {
+                // r of 0 or 1 gives way to x1 + x2, which fits the byte.
+                const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(r, one), r);
+                hit = lanes(value_, _mm_blendv_epi8(r, _mm_add_epi8(x2, vx1), low));
+            } else {
+                const __m128i smaller = _mm_min_epu8(x2, vx1);
+                const __m128i zero = _mm_cmpeq_epi8(r, _mm_setzero_si128());
+                const __m128i isOne = _mm_cmpeq_epi8(r, one);
+                hit = _mm_or_si128(lanes(plainAbove1_, r), _mm_or_si128(_mm_and_si128(zero, lanes(even_, smaller)),
+                                                                        _mm_and_si128(isOne, lanes(odd_, smaller))));
+            }
+            const __m128i bytes = _mm_and_si128(hit, one);
+            if (out + k + 16 <= end) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+            } else {
+                alignas(16) std::uint8_t last[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(last), bytes);
+                std::memcpy(out + k, last, std::min<std::size_t>(16, length - k));
+            }
+        }
+    }
+#endif
+
+    Bits value_{}, even_{}, odd_{}, plainAbove1_{};
+};
+
 // HCO1 and HCO2: one value per combination.
 template <int Mode>
 struct OgnevValue {
@@ -84,8 +194,19 @@ struct OgnevValue {
         std::array<std::uint8_t, kOgnevLimit> selected{};
         for (const auto& v : values)
             if (v.Key[0] < kOgnevLimit) selected[v.Key[0]] = 1;
-        ForEachOgnev<Mode>(combs,
-                           [&](std::size_t i, int value) { out[i] = selected[static_cast<std::size_t>(value)]; });
+        auto match = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            ForEachOgnev<Mode>(
+                part, [&](std::size_t i, int value) { partOut[i] = selected[static_cast<std::size_t>(value)]; });
+        };
+        if (!kernels::LongRuns(combs)) return match(combs, out);
+        const OgnevRuns runs(selected);
+        const std::uint8_t* const end = out + combs.size();
+        kernels::MatchEachRun(
+            combs, out,
+            [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+                runs.Write<Mode>(head, d, runOut, end);
+            },
+            match);
     }
     static void Histogram(int, std::span<const TCombination> combs, TStatDrawArray& values) {
         std::array<std::uint64_t, kOgnevLimit> total{};

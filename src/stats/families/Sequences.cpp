@@ -10,6 +10,7 @@
 #include "model/GameConstants.h"
 #include "model/DrawArchive.h"
 #include "stats/CombinationVector.h"
+#include "stats/CompleteRuns.h"
 #include "stats/ValueStat.h"
 #include "stats/families/DrawValuesOnly.h"
 
@@ -119,8 +120,21 @@ struct StepValues {
         std::array<std::uint8_t, kStepPatterns> byPattern{};
         for (std::size_t p = 0; p < byPattern.size(); ++p)
             for (std::size_t k = 0; k < kTable[p].Count; ++k) byPattern[p] |= selected[kTable[p].Values[k]];
-        for (std::size_t i = 0; i < combs.size(); ++i)
-            out[i] = byPattern[static_cast<std::size_t>(RisingSteps(combs[i]))];
+        auto each = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            for (std::size_t i = 0; i < part.size(); ++i)
+                partOut[i] = byPattern[static_cast<std::size_t>(RisingSteps(part[i]))];
+        };
+        if (!kernels::LongRuns(combs)) return each(combs, out);
+        // In a complete run the first four numbers give the first three steps
+        // and e the fourth; the last step is there for the first pair of e
+        // alone, the one with f = e + 1.
+        kernels::MatchCompleteRuns(
+            combs, out,
+            [&](const TCombination& head, std::size_t d, std::size_t e) {
+                const auto first = static_cast<std::size_t>((RisingSteps(head) & 7) | (e == d + 1) << 3);
+                return (byPattern[first] ? ~std::uint64_t{1} : 0) | byPattern[first | 16];
+            },
+            each);
     }
     static void Histogram(int, std::span<const TCombination> combs, TStatDrawArray& values) {
         // The patterns counted as one value each (interleaved counters), then
@@ -198,8 +212,25 @@ struct RepeatCount {
     static void Match(const TCustomStat& stat, std::span<const TCombination> combs, const TStatDrawArray& values,
                       std::uint8_t* out) {
         const std::uint64_t earlier = Earlier(stat, stat.Context().LastIndex + 1);
-        kernels::MatchValue(combs, kernels::SelectKey0(values), out,
-                            [earlier](const TCombination& c) { return SharedCount(c, earlier); });
+        const ByteTable sel = kernels::SelectKey0(values);
+        auto each = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            kernels::MatchValue(part, sel, partOut,
+                                [earlier](const TCombination& c) { return SharedCount(c, earlier); });
+        };
+        if (!kernels::LongRuns(combs)) return each(combs, out);
+        // In a complete run the first five numbers share k with the earlier
+        // set; a sixth number adds one when it is in the set and not among
+        // the first five already.
+        kernels::MatchCompleteRuns(
+            combs, out,
+            [&](const TCombination& head, std::size_t, std::size_t e) {
+                const std::uint64_t five = kNumberBit[head[0]] | kNumberBit[head[1]] | kNumberBit[head[2]] |
+                                           kNumberBit[head[3]] | kNumberBit[e];
+                const auto k = static_cast<std::size_t>(std::popcount(five & earlier));
+                const std::uint64_t adds = (earlier & ~five) >> (e + 1);
+                return (sel[k] ? ~adds : 0) | (sel[k + 1] ? adds : 0);
+            },
+            each);
     }
     // A bare combination adds no value (TDrawValuesOnlyStat).
     static void Histogram(const TCustomStat&, std::span<const TCombination>, TStatDrawArray&) {}

@@ -5,10 +5,12 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "i18n/Texts.h"
 #include "model/Format.h"
 #include "stats/CombinationVector.h"
+#include "stats/CompleteRuns.h"
 #include "stats/ValueStat.h"
 #include "stats/families/NumberProperties.h"
 
@@ -126,6 +128,117 @@ int SumOfTwoIsThird(const TCombination& c, int) {
 }
 #endif
 
+// ---- sums over runs of equal first numbers
+
+// The sums of the numbers with a property (every number, the even ones, the
+// primes) add up what each number adds: its weight, the number or 0, taken
+// from the value function itself on a single byte. In a complete run after d
+// the first five numbers give a base, and the pairs of fifth number e add the
+// sixth number f = e + 1 + j where it counts: bit j is the sum base + f there
+// and base elsewhere. `selected` has bit s for every selected sum.
+template <int (*Of)(const TCombination&, int)>
+class SumRuns {
+  public:
+    explicit SumRuns(int param) {
+        const int none = Of(TCombination{}, param);
+        for (unsigned b = 0; b < 256; ++b)
+            weight_[b] = static_cast<std::uint16_t>(Of({static_cast<std::uint8_t>(b), 0, 0, 0, 0, 0}, param) - none);
+        for (unsigned n = kMinNumber; n <= kMaxNumber; ++n)
+            if (weight_[n] == n) counted_ |= std::uint64_t{1} << n;
+    }
+
+    template <class Each>
+    void Match(std::span<const TCombination> combs, std::span<const std::uint64_t> selected, std::uint8_t* out,
+               Each&& each) const {
+        kernels::MatchCompleteRuns(
+            combs, out,
+            [&](const TCombination& head, std::size_t, std::size_t e) {
+                const std::size_t base =
+                    weight_[head[0]] + weight_[head[1]] + weight_[head[2]] + weight_[head[3]] + weight_[e];
+                const std::uint64_t counts = counted_ >> (e + 1);
+                const std::uint64_t plain = kernels::BitsFrom(selected, base) & 1 ? ~counts : 0;
+                return plain | (kernels::BitsFrom(selected, base + e + 1) & counts);
+            },
+            each);
+    }
+
+  private:
+    std::array<std::uint16_t, 256> weight_{};
+    std::uint64_t counted_ = 0;  // bit n: the number n adds itself
+};
+
+// Bit s of the result: bySum[s].
+template <std::size_t Size>
+std::vector<std::uint64_t> SumBits(const std::array<std::uint8_t, Size>& bySum) {
+    std::vector<std::uint64_t> bits((Size + 63) / 64);
+    for (std::size_t sum = 0; sum < Size; ++sum) bits[sum / 64] |= std::uint64_t{bySum[sum] != 0} << (sum % 64);
+    return bits;
+}
+
+// A sum per combination (SUMS, SUME, SUMP) with its span kernels.
+template <int (*Of)(const TCombination&, int)>
+struct SumValue : OneValue<Of, kSumLimit> {
+    static void Match(int param, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
+        auto each = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            OneValue<Of, kSumLimit>::Match(param, part, values, partOut);
+        };
+        if (!kernels::LongRuns(combs)) return each(combs, out);
+        std::vector<std::uint64_t> selected((kSumLimit + 63) / 64);
+        for (const auto& v : values)
+            if (v.Key[0] < kSumLimit) selected[v.Key[0] / 64] |= std::uint64_t{1} << (v.Key[0] % 64);
+        SumRuns<Of>(param).Match(combs, selected, out, each);
+    }
+};
+
+// S2T3 over runs of equal first numbers. With six different numbers a
+// number that is the sum of two others is larger than both, so in a complete
+// run after ascending first four numbers the sixth f is never one of a pair
+// that counts: f adds the pairs of the first five whose sum it is (at most
+// two, as pairs with one sum share no number), and e added the pairs of the
+// first four whose sum it is. Other runs take the per-combination kernel.
+struct SumOfTwoIsThirdValue : OneValue<SumOfTwoIsThird> {
+    // Bits of the sums below 64 of the pairs: once, twice.
+    struct PairSums {
+        std::uint64_t Once = 0, Twice = 0;
+        void Add(unsigned sum) {
+            const std::uint64_t bit = sum < 64 ? std::uint64_t{1} << sum : 0;
+            Twice |= Once & bit;
+            Once |= bit;
+        }
+        unsigned CountOf(std::size_t n) const { return static_cast<unsigned>((Once >> n & 1) + (Twice >> n & 1)); }
+    };
+
+    static void Match(int param, std::span<const TCombination> combs, const TStatDrawArray& values, std::uint8_t* out) {
+        auto each = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            OneValue::Match(param, part, values, partOut);
+        };
+        if (!kernels::LongRuns(combs)) return each(combs, out);
+        const ByteTable sel = kernels::SelectKey0(values);
+        const std::uint8_t* const end = out + combs.size();
+        kernels::MatchEachRun(
+            combs, out,
+            [&](const TCombination& head, std::size_t d, std::uint8_t* runOut) {
+                const unsigned first[4] = {head[0], head[1], head[2], head[3]};
+                if (!(kMinNumber <= first[0] && first[0] < first[1] && first[1] < first[2] && first[2] < first[3]))
+                    return each(std::span(&head, kernels::PairsAfter(d)), runOut);
+                PairSums four;
+                for (std::size_t i = 0; i < 4; ++i)
+                    for (std::size_t k = i + 1; k < 4; ++k) four.Add(first[i] + first[k]);
+                unsigned counted = 0;
+                for (const unsigned n : first) counted += four.CountOf(n);
+                kernels::WriteCompleteRun(d, runOut, end, [&](std::size_t e) {
+                    PairSums five = four;
+                    for (const unsigned n : first) five.Add(n + static_cast<unsigned>(e));
+                    const unsigned before = counted + four.CountOf(e);
+                    const std::uint64_t once = (five.Once & ~five.Twice) >> (e + 1), twice = five.Twice >> (e + 1);
+                    return (sel[before] ? ~(once | twice) : 0) | (sel[before + 1] ? once : 0) |
+                           (sel[before + 2] ? twice : 0);
+                });
+            },
+            each);
+    }
+};
+
 // ---- sum bands
 
 constexpr TSumBand kBands[] = {{98, 196, 1, 3}, {108, 186, 1, 2}, {118, 176, 2, 3}};
@@ -148,7 +261,11 @@ struct SumInBand {
         const ByteTable selected = kernels::SelectKey0(values);
         std::array<std::uint8_t, kSumLimit> bySum{};
         for (std::size_t sum = 0; sum < kSumLimit; ++sum) bySum[sum] = selected[InBand(static_cast<int>(sum), band)];
-        kernels::MatchValue(combs, bySum, out, [](const TCombination& c) { return SumOf(c); });
+        auto each = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            kernels::MatchValue(part, bySum, partOut, [](const TCombination& c) { return SumOf(c); });
+        };
+        if (!kernels::LongRuns(combs)) return each(combs, out);
+        SumRuns<Sum>(0).Match(combs, SumBits(bySum), out, each);
     }
     static void Histogram(int band, std::span<const TCombination> combs, TStatDrawArray& values) {
         TStatDrawArray bySum;
@@ -201,7 +318,11 @@ class TSumChangeStat final : public TCustomStat {
         std::array<std::uint8_t, kSumLimit> bySum{};
         for (std::size_t s = 0; s < kSumLimit; ++s)
             bySum[s] = IsSelected(values, Change::Key(reference, static_cast<int>(s))) ? 1 : 0;
-        kernels::MatchValue(combs, bySum, out, [](const TCombination& c) { return SumOf(c); });
+        auto each = [&](std::span<const TCombination> part, std::uint8_t* partOut) {
+            kernels::MatchValue(part, bySum, partOut, [](const TCombination& c) { return SumOf(c); });
+        };
+        if (!kernels::LongRuns(combs)) return each(combs, out);
+        SumRuns<Sum>(0).Match(combs, SumBits(bySum), out, each);
     }
 
     void SpanHistogram(std::span<const TCombination> combs, TStatDrawArray& values) override {
@@ -313,14 +434,14 @@ constexpr TStatClass SumChangeRow(TStatClass row) {
 constexpr std::uint8_t kGroup = 1;
 
 const TStatClass kFamily[] = {
-    StatRow<OneValue<Sum, kSumLimit>>({.ClassName = "TstSumValues",
-                                       .Code = "SUMS",
-                                       .Caption = texts::kStatSumValues,
-                                       .Group = kGroup,
-                                       .Flags = kFlagN,
-                                       .Graph = true,
-                                       .SeedFirst = kSmallestSum,
-                                       .SeedLast = kLargestSum}),
+    StatRow<SumValue<Sum>>({.ClassName = "TstSumValues",
+                            .Code = "SUMS",
+                            .Caption = texts::kStatSumValues,
+                            .Group = kGroup,
+                            .Flags = kFlagN,
+                            .Graph = true,
+                            .SeedFirst = kSmallestSum,
+                            .SeedLast = kLargestSum}),
     StatRow<SumInBand>({.ClassName = "TstSumRanges",
                         .Code = "SUM%d",
                         .Caption = texts::kStatSumRange,
@@ -356,24 +477,24 @@ const TStatClass kFamily[] = {
                                    .Graph = true,
                                    .CanParseValue = false,
                                    .ValueText = &DirectionText}),
-    StatRow<OneValue<EvenSum, kSumLimit>>({.ClassName = "TstSumEvenValues",
-                                           .Code = "SUME",
-                                           .Caption = texts::kStatSumEvenValues,
-                                           .Group = kGroup,
-                                           .Flags = kFlagN,
-                                           .Graph = true}),
-    StatRow<OneValue<PrimeSum, kSumLimit>>({.ClassName = "TstSumPrimeValues",
-                                            .Code = "SUMP",
-                                            .Caption = texts::kStatSumPrimeValues,
-                                            .Group = kGroup,
-                                            .Flags = kFlagN,
-                                            .Graph = true}),
-    StatRow<OneValue<SumOfTwoIsThird>>({.ClassName = "TstSum2To3",
-                                        .Code = "S2T3",
-                                        .Caption = texts::kStatSum2To3,
-                                        .Group = kGroup,
-                                        .Flags = kFlagN,
-                                        .Graph = true}),
+    StatRow<SumValue<EvenSum>>({.ClassName = "TstSumEvenValues",
+                                .Code = "SUME",
+                                .Caption = texts::kStatSumEvenValues,
+                                .Group = kGroup,
+                                .Flags = kFlagN,
+                                .Graph = true}),
+    StatRow<SumValue<PrimeSum>>({.ClassName = "TstSumPrimeValues",
+                                 .Code = "SUMP",
+                                 .Caption = texts::kStatSumPrimeValues,
+                                 .Group = kGroup,
+                                 .Flags = kFlagN,
+                                 .Graph = true}),
+    StatRow<SumOfTwoIsThirdValue>({.ClassName = "TstSum2To3",
+                                   .Code = "S2T3",
+                                   .Caption = texts::kStatSum2To3,
+                                   .Group = kGroup,
+                                   .Flags = kFlagN,
+                                   .Graph = true}),
 };
 
 }  // namespace
