@@ -17,6 +17,7 @@
 #include "stats/StatList.h"
 #include "stats/families/GroupCounts.h"
 #include "stats/families/GroupMap.h"
+#include "stats/families/GroupAdjacency.h"
 #include "stats/families/GroupShapes.h"
 
 // The methods of the families that divide the numbers 1..48 into groups
@@ -42,8 +43,8 @@ std::string CaptionWithSize(std::string_view caption, int) {
     return Format(caption, {K});
 }
 
-// A method of a group family: Member (one of the members in GroupCounts.h and
-// GroupShapes.h) over the map
+// A method of a group family: Member (one of the members in GroupCounts.h,
+// GroupShapes.h and GroupAdjacency.h) over the map
 // that MakeGroups builds from the settings of the registry.
 template <class Member, TNumberGroups (*MakeGroups)(const TGameSettings&)>
 class TGroupStat : public TCustomStat {
