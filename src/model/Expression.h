@@ -271,6 +271,8 @@ class TCompiledFormula {
     bool Compiled() const { return compiled_; }
     // Whether a slot of the draws before (p, t) may enter the value.
     bool UsesEarlierDraws() const { return usesEarlier_; }
+    // The instructions a compiled formula runs (empty when kept as text).
+    const std::vector<expr::TInstr>& Code() const { return code_; }
 
     TExprResult Evaluate(const TFormulaValues& values) const {
         if (!compiled_) return EvaluateExpression(SubstituteVariables(text_, values));

@@ -1,10 +1,13 @@
 #include "stats/families/Shredding.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "i18n/Texts.h"
 #include "model/Expression.h"
+#include "model/FormulaTable.h"
 #include "model/GameSettingsFile.h"
 #include "stats/CustomStat.h"
 #include "stats/SpanKernels.h"
@@ -23,9 +26,10 @@ TStatKey ValueKey(int value) {
 // 32-bit number in words 0 and 1.
 std::string ValueText(const TStatDrawRec& value, int) { return std::to_string(KeyInt32(value.Key, 0)); }
 
-// The formula is compiled once per instance; the span kernels run it on every
-// combination with the variables of the earlier draws fixed for the span. A
-// formula kept as text (see TCompiledFormula) takes the per-combination paths.
+// The formula is compiled once per instance; the span kernels value every
+// combination with the variables of the earlier draws fixed for the span,
+// through the formula's table where it has one (see TFormulaTable). A formula
+// kept as text (see TCompiledFormula) takes the per-combination paths.
 class TShreddingStat final : public TCustomStat {
   public:
     TShreddingStat(const TStatClass& cls, const TStatList& list, int param)
@@ -51,22 +55,34 @@ class TShreddingStat final : public TCustomStat {
         }
         const int last = Context().LastIndex;
         TFormulaValues slots = FormulaValues({}, Earlier(last), Earlier(last - 1));
-        for (std::size_t i = 0; i < combs.size(); ++i) {
-            std::copy(combs[i].begin(), combs[i].end(), slots.begin());
-            out[i] = selected[static_cast<std::size_t>(formula_.Shredded(slots, digits_))];
+        // Through the table: whether each index is selected, looked up once.
+        std::vector<std::uint8_t>& match = match_;
+        const TFormulaTable* table = TableFor(slots, combs.size());
+        if (table) {
+            match.resize(table->Size());
+            for (std::size_t k = 0; k < match.size(); ++k)
+                match[k] = selected[static_cast<std::size_t>(table->Values()[k])];
         }
+        ForEachShredded(
+            combs, slots, [&](std::size_t i, std::uint32_t index) { out[i] = match[index]; },
+            [&](std::size_t i, int value) { out[i] = selected[static_cast<std::size_t>(value)]; });
     }
 
     void SpanHistogram(std::span<const TCombination> combs, TStatDrawArray& values) override {
         if (!formula_.Compiled()) return SpanHistogramPerCombination(combs, values);
         // 32-bit counters, emptied after every block.
+        // Combinations valued through the table are counted by their index.
         std::vector<std::uint32_t> counts(Limit(), 0);
         std::vector<std::uint64_t> totals(Limit(), 0);
-        TFormulaValues slots{};
+        const TFormulaTable* table = TableFor(TFormulaValues{}, combs.size());
+        std::vector<std::uint32_t> indexCounts(table ? table->Size() : 0, 0);
         kernels::ForEachBlock(combs, [&](std::span<const TCombination> block) {
-            for (const TCombination& c : block) {
-                std::copy(c.begin(), c.end(), slots.begin());
-                ++counts[static_cast<std::size_t>(formula_.Shredded(slots, digits_))];
+            ForEachShredded(
+                block, TFormulaValues{}, [&](std::size_t, std::uint32_t index) { ++indexCounts[index]; },
+                [&](std::size_t, int value) { ++counts[static_cast<std::size_t>(value)]; });
+            for (std::size_t k = 0; k < indexCounts.size(); ++k) {
+                counts[static_cast<std::size_t>(table->Values()[k])] += indexCounts[k];
+                indexCounts[k] = 0;
             }
             for (std::size_t v = 0; v < counts.size(); ++v) {
                 totals[v] += counts[v];
@@ -95,6 +111,39 @@ class TShreddingStat final : public TCustomStat {
     }
 
   private:
+    // Values every combination, the earlier draws' variables taken from
+    // `slots`: through the formula's table, onIndex(i, index), or by running
+    // the formula, onValue(i, value). The table is built once per set of
+    // earlier draws and only when it is no larger than the list (see
+    // TableFor); a stretch holding a number outside 1..48 runs the formula.
+    template <class OnIndex, class OnValue>
+    void ForEachShredded(std::span<const TCombination> combs, TFormulaValues slots, OnIndex&& onIndex,
+                         OnValue&& onValue) {
+        TFormulaTable* table = TableFor(slots, combs.size());
+        constexpr std::size_t kStretch = 4096;
+        for (std::size_t begin = 0; begin < combs.size(); begin += kStretch) {
+            const auto stretch = combs.subspan(begin, std::min(kStretch, combs.size() - begin));
+            if (table &&
+                table->ForEachIndex(stretch, [&](std::size_t i, std::uint32_t index) { onIndex(begin + i, index); }))
+                continue;
+            for (std::size_t i = 0; i < stretch.size(); ++i) {
+                std::copy(stretch[i].begin(), stretch[i].end(), slots.begin());
+                onValue(begin + i, formula_.Shredded(slots, digits_));
+            }
+        }
+    }
+
+    // The table for these earlier draws, built when it has no more entries
+    // than `count` (filling it costs about as much as valuing that many
+    // combinations), and kept for the next span.
+    TFormulaTable* TableFor(const TFormulaValues& slots, std::size_t count) {
+        if (table_ && tableSlots_ == slots) return &*table_;
+        constexpr std::size_t kLargestTable = std::size_t{1} << 22;
+        table_ = TFormulaTable::Build(formula_, slots, digits_, std::min(count, kLargestTable));
+        tableSlots_ = slots;
+        return table_ ? &*table_ : nullptr;
+    }
+
     int Value(const TCombination& n, const TCombination& p, const TCombination& t) const {
         return formula_.Shredded(FormulaValues(n, p, t), digits_);
     }
@@ -110,6 +159,9 @@ class TShreddingStat final : public TCustomStat {
 
     TCompiledFormula formula_;
     int digits_;
+    std::optional<TFormulaTable> table_;
+    TFormulaValues tableSlots_{};
+    std::vector<std::uint8_t> match_;
 };
 
 bool FormulaNeedsNoEarlierDraw(const TGameSettings& settings, int param) {
