@@ -28,6 +28,8 @@ std::span<const TextId> AllTexts() {
 #include "i18n/TextsGui.inc"
 #include "i18n/TextsNet.inc"
 #include "i18n/TextsOffice.inc"
+#include "i18n/TextsWheels.inc"
+#include "i18n/TextsLibrary.inc"
 #undef CORVEL_TEXT
     };
     return kAll;

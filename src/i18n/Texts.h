@@ -12,6 +12,8 @@ namespace corvel::texts {
 #include "i18n/TextsGui.inc"
 #include "i18n/TextsNet.inc"
 #include "i18n/TextsOffice.inc"
+#include "i18n/TextsWheels.inc"
+#include "i18n/TextsLibrary.inc"
 #undef CORVEL_TEXT
 
 // The generation modes 0..4 of the combination list, in order.
