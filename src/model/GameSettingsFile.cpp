@@ -21,6 +21,7 @@ constexpr const char* kStakes = "STAKES";
 constexpr const char* kCdl = "CDL";
 constexpr const char* kShredding = "SHREDDING";
 constexpr const char* kProxy = "PROXY";
+constexpr const char* kService = "SERVICE";
 
 // Amounts are limited so that amount x 10,000 always fits the 64-bit field.
 constexpr int kMaxMoneyIntegerDigits = 14;
@@ -271,6 +272,25 @@ void SaveProxySettings(const std::filesystem::path& file, const TProxySettings& 
         WriteText(ini, kProxy, "CAFile", proxy.CAFile);
         WriteText(ini, kProxy, "ProxyDirectory", proxy.Directory);
         WriteText(ini, kProxy, "ArchiveUrl", proxy.ArchiveUrl);
+    });
+}
+
+TServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
+    const IniFile ini = IniFile::Load(file);
+    TServiceSettings s;
+    s.Url = ReadText(ini, kService, "Url", "");
+    s.CAFile = ReadText(ini, kService, "CAFile", "");
+    s.UserName = ReadText(ini, kService, "UserName", "");
+    s.UserMail = ReadText(ini, kService, "UserMail", "");
+    return s;
+}
+
+void SaveServiceSettings(const std::filesystem::path& file, const TServiceSettings& service) {
+    Rewrite(file, [&](IniFile& ini) {
+        WriteText(ini, kService, "Url", service.Url);
+        WriteText(ini, kService, "CAFile", service.CAFile);
+        WriteText(ini, kService, "UserName", service.UserName);
+        WriteText(ini, kService, "UserMail", service.UserMail);
     });
 }
 

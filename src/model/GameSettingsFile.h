@@ -99,6 +99,20 @@ void SaveShreddingSettings(const std::filesystem::path& file, const TGameSetting
 TProxySettings LoadProxySettings(const std::filesystem::path& file);
 void SaveProxySettings(const std::filesystem::path& file, const TProxySettings& proxy);
 
+// SERVICE (Url, CAFile, UserName, UserMail): the online service of the
+// libraries of systems and scenarios and of the updates, and who the person is
+// there. Url is the service's address (https://host[:port], empty: not set);
+// CAFile a PEM file of certificate authorities trusted besides the system's.
+struct TServiceSettings {
+    std::string Url;
+    std::string CAFile;
+    std::string UserName;
+    std::string UserMail;
+    friend bool operator==(const TServiceSettings&, const TServiceSettings&) = default;
+};
+TServiceSettings LoadServiceSettings(const std::filesystem::path& file);
+void SaveServiceSettings(const std::filesystem::path& file, const TServiceSettings& service);
+
 // Decimal numbers of the settings files: "." or "," as the separator, an
 // optional exponent. Nothing for text that is not a finite number.
 std::optional<long double> ParseDecimalText(std::string_view text);
