@@ -135,6 +135,13 @@ bool ScenarioService::Clear() {
     return Change({}, [](TScriptList& list) { list.Clear(); });
 }
 
+bool ScenarioService::ReplaceAll(std::vector<std::string> lines) {
+    return Change({}, [&](TScriptList& list) {
+        list.Clear();
+        for (std::string& line : lines) list.Add(std::move(line));
+    });
+}
+
 bool ScenarioService::SwapWithNext(std::size_t index) {
     return Change({}, [&](TScriptList& list) { list.SwapWithNext(index); });
 }

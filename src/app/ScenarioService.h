@@ -45,6 +45,8 @@ class ScenarioService {
     bool Replace(std::size_t index, std::string line);
     bool Delete(std::vector<std::size_t> indexes);
     bool Clear();
+    // The lines replace the whole scenario.
+    bool ReplaceAll(std::vector<std::string> lines);
     bool SwapWithNext(std::size_t index);
 
     // Deletes the run logs of the data folder (ScriptLog_*.txt); a file that
