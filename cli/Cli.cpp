@@ -27,7 +27,7 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
                       MakeImportCommand,          MakeExportCommand,  MakeDownloadCommand, MakeMethodsCommand,
                       MakeValuesCommand,          MakeStatsCommand,   MakePrefetchCommand, MakeGenerateCommand,
                       MakeFilterCommand,          MakeStakesCommand,  MakeScriptCommand,   MakeRatingsCommand,
-                      MakeGraphCommand,           MakeSystemsCommand, MakeTablesCommand,   MakeRepeatsCommand,
+                      MakeGraphCommand,           MakeSystemsCommand, MakeLibraryCommand, MakeTablesCommand,   MakeRepeatsCommand,
                       MakeSumDistributionCommand, MakeDetailsCommand, MakeCardCommand,     MakeLayoutCommand})
         commands.push_back(make());
     std::vector<std::pair<CLI::App*, Command*>> registered;

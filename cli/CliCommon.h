@@ -69,6 +69,7 @@ std::unique_ptr<Command> MakeScriptCommand();
 std::unique_ptr<Command> MakeRatingsCommand();
 std::unique_ptr<Command> MakeGraphCommand();
 std::unique_ptr<Command> MakeSystemsCommand();
+std::unique_ptr<Command> MakeLibraryCommand();
 std::unique_ptr<Command> MakeRepeatsCommand();
 std::unique_ptr<Command> MakeSumDistributionCommand();
 std::unique_ptr<Command> MakeDetailsCommand();

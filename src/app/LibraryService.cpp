@@ -1,6 +1,7 @@
 #include "app/LibraryService.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <system_error>
 
@@ -20,7 +21,7 @@ namespace {
 constexpr std::string_view kAppId = "CorvelLotto_6x48";
 // This program's own identifier in the catalogue: entries published with it
 // are usable here without being universal.
-constexpr std::string_view kAppGuid = "{7C1F3E52-4B8A-4E0D-9A6B-2D5E8F10C3A4}";
+constexpr std::string_view kAppGuid = kAppId;
 constexpr int kRussian = 1049;
 
 // Runs one catalogue operation: the status while it runs, and an error shown
@@ -71,6 +72,20 @@ std::vector<std::string> TextLines(std::string_view text) {
     return lines;
 }
 
+std::string ReadSystemTextFile(const std::filesystem::path& file) { return ReadFileBytes(file, kSystemFileMaxBytes); }
+
+int SystemNumbersOf(const std::filesystem::path& file, std::string_view text) {
+    if (const auto name = ParseSystemFileName(file.filename().string())) return name->Numbers;
+    int largest = 0;
+    for (const std::string& line : TextLines(text))
+        for (std::string_view word : SplitAny(line, " \t*+,-./:;=\\_|~", true)) {
+            int v = 0;
+            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+            if (ec == std::errc() && end == word.data() + word.size()) largest = std::max(largest, v);
+        }
+    return largest;
+}
+
 LibraryService::LibraryService(const DataFiles& files, UiHooks& hooks, ScenarioService& scenario)
     : files_(files), hooks_(hooks), scenario_(scenario) {}
 
@@ -98,6 +113,18 @@ net::TServiceClient LibraryService::Client() const {
         return hooks_.StopRequested();
     };
     return net::TServiceClient(settings.Url, Identity(), options);
+}
+
+TServiceSettings LibraryService::Settings() const { return LoadServiceSettings(files_.GameSettings()); }
+
+bool LibraryService::SaveSettings(const TServiceSettings& settings) {
+    return RunOperation(hooks_, {texts::kConfigSaving, texts::kConfigWriteError}, [&] {
+        if (!settings.Url.empty() && !net::IsHttpsUrl(settings.Url))
+            throw EInvalidArgument(Format(texts::kServiceUrlNotHttps, {settings.Url}));
+        for (const std::string* text : {&settings.Url, &settings.CAFile, &settings.UserName, &settings.UserMail})
+            if (!IsStorableSettingText(*text)) throw EInvalidArgument(Format(texts::kLibSettingNotStorable, {*text}));
+        SaveServiceSettings(files_.GameSettings(), settings);
+    });
 }
 
 std::filesystem::path LibraryService::SystemFile(const net::TSystemInfo& system) const {

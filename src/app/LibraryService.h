@@ -8,6 +8,7 @@
 #include "app/DataFolder.h"
 #include "app/ScenarioService.h"
 #include "app/UiHooks.h"
+#include "model/GameSettingsFile.h"
 #include "net/ScenarioLibrary.h"
 #include "net/SystemsLibrary.h"
 
@@ -32,6 +33,11 @@ class LibraryService {
     // The identity sent to the service: this program, the installation and
     // the person named by the settings.
     net::TServiceIdentity Identity() const;
+
+    // The service settings of the data folder, and storing them (a URL must
+    // be https, texts must fit the settings file); false after an error.
+    TServiceSettings Settings() const;
+    bool SaveSettings(const TServiceSettings& settings);
 
     // --- systems
     // The catalogue; a system whose local file no longer carries the
@@ -80,6 +86,12 @@ class LibraryService {
     UiHooks& hooks_;
     ScenarioService& scenario_;
 };
+
+// The text of a system file to publish (at most the size of a system file).
+std::string ReadSystemTextFile(const std::filesystem::path& file);
+// The count of numbers of a system: from a file name of the form
+// 6-NN-B_IIII.dat, else the largest index of its lines (0 when none).
+int SystemNumbersOf(const std::filesystem::path& file, std::string_view text);
 
 // The non-empty lines of a text (any line ends), trimmed.
 std::vector<std::string> TextLines(std::string_view text);

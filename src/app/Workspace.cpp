@@ -20,6 +20,7 @@ Workspace::Workspace(DataFiles files, UiHooks& hooks, std::size_t combsCapacity)
       stakes_(files_, hooks_, changes_, archive_, statistics_),
       scenario_(files_, hooks_, changes_),
       systems_(files_, hooks_, combinations_, stakes_),
+      library_(files_, hooks_, scenario_),
       tables_(files_, hooks_, changes_, archive_, combinations_, stakes_),
       views_(archive_, statistics_),
       download_(files_, hooks_, archive_, settings_) {

@@ -15,6 +15,7 @@
 #include "app/StartupSwitches.h"
 #include "app/StatisticsService.h"
 #include "app/SystemsService.h"
+#include "app/LibraryService.h"
 #include "app/TablesService.h"
 #include "app/UiHooks.h"
 #include "app/ViewsService.h"
@@ -51,6 +52,7 @@ class Workspace {
     const RatingsService& Ratings() const { return ratings_; }
     ScenarioService& Scenario() { return scenario_; }
     SystemsService& Systems() { return systems_; }
+    LibraryService& Library() { return library_; }
     const ScenarioService& Scenario() const { return scenario_; }
     TablesService& Tables() { return tables_; }
     DownloadService& Download() { return download_; }
@@ -108,6 +110,7 @@ class Workspace {
     StakesService stakes_;
     ScenarioService scenario_;
     SystemsService systems_;
+    LibraryService library_;
     TablesService tables_;
     ViewsService views_;
     DownloadService download_;
