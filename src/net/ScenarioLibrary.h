@@ -74,7 +74,7 @@ int DeleteScript(const TServiceClient& client, const TScriptData& data);
 // Whether no other entry has the title.
 bool ScriptTitleIsFree(const TServiceClient& client, int id, std::string_view title);
 // Rates (1..5), removes the caller's rating (0) or hides (-1). False when the
-// reply has no rows; throws ECorvelError "Код возврата: %d" when the last
+// reply has no rows; throws ECorvelError (texts::kServiceReturnCode) when the last
 // row's res_code is negative.
 bool RateScript(const TServiceClient& client, int id, int value, std::string_view notes);
 std::vector<TScriptRating> ScriptRatings(const TServiceClient& client, int id);
