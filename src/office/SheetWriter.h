@@ -32,7 +32,7 @@ struct TSheetLayout {
     std::string Header;
     std::string Title;
     std::string Notes;
-    std::string DateLine;  // the whole line ("Отчет построен: ..."); empty: none
+    std::string DateLine;  // the whole date line (texts::kSheetCreatedLine filled in); empty: none
     int Orientation = 0;   // 0 as the program leaves it, 1 portrait, 2 landscape
     int BaseFontSize = 8;
     std::string SheetName;
