@@ -40,7 +40,7 @@ struct TExportParameters {
 
 // "EXPORT_EXCEL_" + the form's and the control's names in upper case, joined by ".".
 std::string ExportSection(std::string_view form, std::string_view control);
-// The alignment's text ("по левому краю", ...); left for an unknown code.
+// The alignment's text (texts::kExportAlignLeft, ...); left for an unknown code.
 std::string ExportAlignText(int align);
 // A width as the field list shows and stores it: two decimals.
 std::string ExportWidthText(double width);
