@@ -23,13 +23,13 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
         ->check(IntRange(0, 3600));
 
     std::vector<std::unique_ptr<Command>> commands;
-    for (auto make : {MakeDrawsCommand,   MakeAddDrawCommand,         MakeEditDrawCommand, MakeDeleteDrawCommand,
-                      MakeImportCommand,  MakeExportCommand,          MakeDownloadCommand, MakeMethodsCommand,
-                      MakeValuesCommand,  MakeStatsCommand,           MakePrefetchCommand, MakeGenerateCommand,
-                      MakeFilterCommand,  MakeStakesCommand,          MakeScriptCommand,   MakeRatingsCommand,
-                      MakeGraphCommand,   MakeSystemsCommand,         MakeLibraryCommand,  MakeTablesCommand,
-                      MakeRepeatsCommand, MakeSumDistributionCommand, MakeDetailsCommand,  MakeCardCommand,
-                      MakeLayoutCommand})
+    for (auto make : {MakeDrawsCommand,  MakeAddDrawCommand, MakeEditDrawCommand,        MakeDeleteDrawCommand,
+                      MakeImportCommand, MakeExportCommand,  MakeDownloadCommand,        MakeMethodsCommand,
+                      MakeValuesCommand, MakeStatsCommand,   MakePrefetchCommand,        MakeGenerateCommand,
+                      MakeFilterCommand, MakeStakesCommand,  MakeScriptCommand,          MakeRatingsCommand,
+                      MakeGraphCommand,  MakeSystemsCommand, MakeLibraryCommand,         MakeSheetCommand,
+                      MakeTablesCommand, MakeRepeatsCommand, MakeSumDistributionCommand, MakeDetailsCommand,
+                      MakeCardCommand,   MakeLayoutCommand})
         commands.push_back(make());
     std::vector<std::pair<CLI::App*, Command*>> registered;
     for (auto& c : commands) {

@@ -70,6 +70,7 @@ std::unique_ptr<Command> MakeRatingsCommand();
 std::unique_ptr<Command> MakeGraphCommand();
 std::unique_ptr<Command> MakeSystemsCommand();
 std::unique_ptr<Command> MakeLibraryCommand();
+std::unique_ptr<Command> MakeSheetCommand();
 std::unique_ptr<Command> MakeRepeatsCommand();
 std::unique_ptr<Command> MakeSumDistributionCommand();
 std::unique_ptr<Command> MakeDetailsCommand();

@@ -1,0 +1,149 @@
+#include "app/SheetExport.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "i18n/Texts.h"
+#include "model/Errors.h"
+#include "model/FileIo.h"
+#include "model/Format.h"
+#include "model/IniFile.h"
+#include "model/TextUtil.h"
+#include "office/SheetWriter.h"
+
+namespace corvel::app {
+namespace {
+
+// The rows looked at to size and align the columns before writing starts.
+constexpr std::size_t kSampleRows = 200;
+
+bool LooksNumeric(std::string_view t) {
+    if (t.empty()) return false;
+    std::size_t i = t.front() == '-' ? 1 : 0;
+    if (i == t.size()) return false;
+    for (; i < t.size(); ++i)
+        if (!((t[i] >= '0' && t[i] <= '9') || t[i] == '.' || t[i] == ',')) return false;
+    return true;
+}
+
+std::size_t Characters(std::string_view s) { return Utf8Characters(s).size(); }
+
+std::string NowText() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return Format("%.2d.%.2d.%.4d %.2d:%.2d:%.2d",
+                  {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec});
+}
+
+}  // namespace
+
+std::vector<std::string> TabCells(std::string_view line) {
+    std::vector<std::string> cells;
+    for (std::string_view cell : SplitAny(line, "\t", false)) cells.emplace_back(cell);
+    return cells;
+}
+
+TTableSheet::TTableSheet(const DataFiles& files, std::filesystem::path target, TSheetView view, TSheetOptions options)
+    : files_(files), target_(std::move(target)), view_(std::move(view)), options_(std::move(options)) {}
+
+TTableSheet::~TTableSheet() = default;
+
+void TTableSheet::Line(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (captions_.empty() && !started_) {
+        captions_ = TabCells(line);
+        return;
+    }
+    std::vector<std::string> cells = TabCells(line);
+    if (line.empty()) cells.clear();
+    if (!started_) {
+        buffered_.push_back(std::move(cells));
+        if (buffered_.size() >= kSampleRows) Start();
+        return;
+    }
+    Write(cells);
+}
+
+void TTableSheet::Start() {
+    started_ = true;
+    // The view's columns: right-aligned where every sampled value is a number.
+    TExportParameters p;
+    p.Title = options_.Title.value_or(view_.Caption);
+    p.SheetName = view_.Caption;
+    for (std::size_t c = 0; c < captions_.size(); ++c) {
+        bool numeric = true, any = false;
+        std::size_t width = Characters(captions_[c]);
+        for (const auto& row : buffered_) {
+            if (c >= row.size() || row[c].empty()) continue;
+            any = true;
+            numeric = numeric && LooksNumeric(row[c]);
+            width = std::max(width, Characters(row[c]));
+        }
+        TExportField f;
+        f.SourceId = static_cast<int>(c);
+        f.PhysicalName = captions_[c];
+        f.Caption = captions_[c];
+        f.Align = any && numeric ? kExportAlignRight : kExportAlignLeft;
+        f.WidthText = ExportWidthText(static_cast<double>(std::clamp<std::size_t>(width + 2, 4, 60)));
+        p.Fields.push_back(std::move(f));
+    }
+    const std::string section = ExportSection(view_.Form, view_.Control);
+    LoadExportParameters(IniFile::Load(files_.GameSettings()), section, true, false, p);
+    if (options_.ParametersFile) {
+        if (!PathExists(*options_.ParametersFile))
+            throw EFileError(Format(texts::kSheetParamsMissing, {options_.ParametersFile->string()}));
+        LoadExportParameters(IniFile::Load(*options_.ParametersFile), section, false, true, p);
+    }
+    if (options_.Title) p.Title = *options_.Title;
+    if (options_.Notes) p.Notes = *options_.Notes;
+    if (options_.SheetName) p.SheetName = *options_.SheetName;
+    if (options_.DateLine) p.ShowCreateTime = *options_.DateLine;
+    if (options_.Orientation) p.Orientation = *options_.Orientation;
+    if (options_.FontSize) p.BaseFontSize = *options_.FontSize;
+    RegroupCheckedFields(p.Fields, 0);
+    if (options_.SaveParameters) {
+        IniFile ini = IniFile::Load(*options_.SaveParameters);
+        SaveExportParameters(ini, section, false, p);
+        ini.Save(*options_.SaveParameters);
+    }
+
+    office::TSheetLayout layout;
+    layout.Title = p.Title;
+    layout.Notes = p.Notes;
+    if (p.ShowCreateTime) layout.DateLine = Format(texts::kSheetCreatedLine, {NowText()});
+    layout.Orientation = p.Orientation;
+    layout.BaseFontSize = p.BaseFontSize;
+    layout.SheetName = p.SheetName;
+    for (const TExportField& f : p.Fields) {
+        if (!f.Checked) continue;
+        layout.Columns.push_back({f.Caption,
+                                  f.Align == kExportAlignRight    ? office::EAlign::Right
+                                  : f.Align == kExportAlignCentre ? office::EAlign::Centre
+                                                                  : office::EAlign::Left,
+                                  ExportWidth(f.WidthText)});
+        sources_.push_back(f.SourceId);
+    }
+    writer_ = std::make_unique<office::TSheetWriter>(target_, layout);
+    for (const auto& row : buffered_) Write(row);
+    buffered_.clear();
+    buffered_.shrink_to_fit();
+}
+
+void TTableSheet::Write(const std::vector<std::string>& cells) {
+    std::vector<std::string> out(sources_.size());
+    for (std::size_t k = 0; k < sources_.size(); ++k) {
+        const auto source = static_cast<std::size_t>(sources_[k]);
+        if (source < cells.size()) out[k] = cells[source];
+    }
+    writer_->AddRow(out);
+}
+
+std::uint64_t TTableSheet::Finish() {
+    if (captions_.empty()) throw ECorvelError(Format(texts::kSheetNoCaptions, {view_.Caption}));
+    if (!started_) Start();
+    writer_->Commit();
+    return writer_->Rows();
+}
+
+}  // namespace corvel::app
