@@ -36,7 +36,7 @@ ScriptRatesDialog::ScriptRatesDialog(const std::vector<net::TScriptRating>& rate
         model_->appendRow(row);
     }
     view_ = NewRecordList(this, QStringLiteral("lvRates"), model_, QAbstractItemView::SingleSelection);
-    const int widths[kColumns] = {120, 60, 140, 110, 70, 260};
+    const int widths[kColumns] = {120, 60, 140, 130, 70, 200};
     for (int c = 0; c < kColumns; ++c)
         view_->horizontalHeader()->resizeSection(c, std::max(widths[c], view_->horizontalHeader()->sectionSizeHint(c)));
     view_->horizontalHeader()->setStretchLastSection(true);

@@ -116,6 +116,8 @@ SystemDialog::SystemDialog(GuiContext& ctx, bool editable, QWidget* parent)
     downloads_ = NewField(this, "edDownloads", nullptr);
     last_ = NewField(this, "edLastDownload", nullptr);
     for (QLineEdit* field : {created_, lines_, downloads_, last_}) field->setReadOnly(true);
+    const int date = created_->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
+    for (QLineEdit* field : {created_, last_}) field->setMinimumWidth(date);
 
     combs_ = new QPlainTextEdit(this);
     combs_->setObjectName(QStringLiteral("edCombs"));

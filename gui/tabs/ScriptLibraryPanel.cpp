@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -91,7 +92,7 @@ ScriptLibraryPanel::ScriptLibraryPanel(GuiContext& ctx, QWidget* parent) : QWidg
         &texts::kScriptLibColComments};
     for (int c = 0; c < kColumns; ++c) model_->setHorizontalHeaderItem(c, new QStandardItem(Q(*captions[c])));
     view_ = NewRecordList(this, QStringLiteral("lvOnlineScripts"), model_, QAbstractItemView::SingleSelection);
-    const int widths[kColumns] = {50, 200, 110, 110, 60, 50, 140, 70, 60, 90, 70, 140, 260};
+    const int widths[kColumns] = {60, 220, 120, 130, 60, 50, 140, 70, 60, 90, 70, 140, 260};
     QHeaderView* header = view_->horizontalHeader();
     for (int c = 0; c < kColumns; ++c) header->resizeSection(c, std::max(widths[c], header->sectionSizeHint(c)));
     view_->setMinimumHeight(view_->verticalHeader()->defaultSectionSize() * 3 + header->sizeHint().height());
@@ -211,6 +212,14 @@ void ScriptLibraryPanel::BuildActions() {
 
     auto* toolbar = new ToolStrip(this);
     toolbar->setObjectName(QStringLiteral("ScriptLibraryToolBar"));
+    // The panel's name first: the list below is the catalogue's, not the scenario's.
+    auto* caption = new QLabel(Q(texts::kScriptLibrary), toolbar);
+    caption->setObjectName(QStringLiteral("ScriptLibraryCaption"));
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    caption->setContentsMargins(4, 0, 6, 0);
+    toolbar->AddGroup({}, {caption});
     toolbar->AddGroup({refresh}, {filter_});
     toolbar->AddGroup({download, upload, replace, del});
     toolbar->AddGroup({view, rates});

@@ -1,6 +1,7 @@
 #include "tabs/SystemsTab.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -60,7 +61,11 @@ SystemsTab::SystemsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_
         &texts::kSystemsColLast,  &texts::kSystemsColComments, &texts::kSystemsColUrl};
     for (int c = 0; c < kColumns; ++c) model_->setHorizontalHeaderItem(c, new QStandardItem(Q(*captions[c])));
     view_ = NewRecordList(this, QStringLiteral("SystemsView"), model_, QAbstractItemView::ExtendedSelection);
-    const int widths[kColumns] = {200, 90, 50, 50, 90, 140, 80, 70, 140, 260, 160};
+    // One's own rows are bold: the dates get the room of a bold date.
+    QFont bold = view_->font();
+    bold.setBold(true);
+    const int date = QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 14;
+    const int widths[kColumns] = {200, 120, 50, 50, 90, date, 80, 70, date, 260, 160};
     for (int c = 0; c < kColumns; ++c)
         view_->horizontalHeader()->resizeSection(c, std::max(widths[c], view_->horizontalHeader()->sectionSizeHint(c)));
     BuildActions();

@@ -426,6 +426,7 @@ TEST_F(LibrarySystemDialog, AnotherPersonsSystemIsOnlyShownAndItsLinkOpensOnlyAW
     bool shown = false;
     test::AnswerDialog<gui::SystemDialog>([&](gui::SystemDialog& d) {
         shown = true;
+        test::SavePicture(&d, "system-dialog-view.png");
         EXPECT_FALSE(d.Editable());
         EXPECT_FALSE(d.Buttons()->button(QDialogButtonBox::Ok)->isVisible());
         EXPECT_EQ(d.Buttons()->button(QDialogButtonBox::Cancel)->text(), U("Закрыть"));
