@@ -30,6 +30,7 @@
 #include "tabs/GraphsTab.h"
 #include "tabs/RatingsTab.h"
 #include "tabs/ScenarioTab.h"
+#include "tabs/ScriptLibraryPanel.h"
 #include "tabs/StakesTab.h"
 #include "tabs/StatsTab.h"
 #include "tabs/SystemsTab.h"
@@ -136,6 +137,8 @@ MainWindow::MainWindow(app::DataFiles files, app::StartupSwitches switches, QWid
     connect(&hub_, &ViewHub::stakesChanged, this, [this] { UpdateStakesPanel(); });
     connect(&hub_, &ViewHub::ratingsChanged, this, [this] { UpdateRatingsPanel(); });
     connect(ratingsTab_, &RatingsTab::linesAddedToScenario, this, [this] { right_->setCurrentWidget(scenarioTab_); });
+    connect(scenarioTab_->Library(), &ScriptLibraryPanel::switchedOn, this,
+            [this] { right_->setCurrentWidget(scenarioTab_); });
     connect(&hub_, &ViewHub::refreshViews, this, &MainWindow::RefreshViews);
     // A tab switched while an operation runs is brought up to date by the
     // refresh that follows the operation.
@@ -329,7 +332,7 @@ std::vector<std::pair<std::string, QTableView*>> MainWindow::Lists() const {
             {"lvFilters", combsTab_->FiltersView()}, {"lvDrawsStat", statsTab_->Table()},
             {"lvStakes", stakesTab_->View()},        {"lvRatings", ratingsTab_->View()},
             {"lvScript", scenarioTab_->View()},      {"lvSystems", systemsTab_->View()},
-            {"lvTables", tablesTab_->View()}};
+            {"lvTables", tablesTab_->View()},        {"lvOnlineScripts", scenarioTab_->Library()->View()}};
 }
 
 bool MainWindow::Initialise() {
@@ -354,6 +357,10 @@ bool MainWindow::Initialise() {
     });
     if (result != app::Workspace::StartResult::Running) return false;
     hooks_.ShowStatus("");
+    // The online catalogues are read from now on, each when it comes on the
+    // screen.
+    systemsTab_->SetReady();
+    scenarioTab_->Library()->SetReady();
     actions_.UpdateAll();
     drawsTab_->DownloadAtStart();
     actions_.UpdateAll();

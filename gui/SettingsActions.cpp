@@ -8,6 +8,7 @@
 #include "GuiText.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ProxyDialog.h"
+#include "dialogs/ServiceDialog.h"
 #include "dialogs/ShreddingDialog.h"
 #include "i18n/Texts.h"
 
@@ -23,6 +24,8 @@ QList<QAction*> CreateSettingsActions(GuiContext& ctx, QWidget* parent) {
                         [c, owner] { ShreddingDialog::Run(*c, owner); }),
         ctx.Actions.Add("EditProxy", Q(texts::kProxyDialogTitle), {}, Q(texts::kSettingsProxyHint), nullptr,
                         [c, owner] { ProxyDialog::Run(*c, owner); }),
+        ctx.Actions.Add("EditService", Q(texts::kServiceDialogTitle), {}, Q(texts::kServiceDialogHint), nullptr,
+                        [c, owner] { ServiceDialog::Run(*c, owner); }),
     };
 }
 

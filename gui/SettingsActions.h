@@ -10,7 +10,8 @@ namespace corvel::gui {
 struct GuiContext;
 
 // The settings commands: EditConfig (the game settings), EditShredding (the
-// shredding formulas) and EditProxy (the proxy server).
+// shredding formulas), EditProxy (the proxy server) and EditService (the
+// online service of the catalogues).
 // Registers them in the context's action list and returns them in menu order;
 // the dialogs open over `parent`.
 QList<QAction*> CreateSettingsActions(GuiContext& ctx, QWidget* parent);

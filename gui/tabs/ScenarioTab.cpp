@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,9 +26,14 @@
 #include "model/Format.h"
 #include "models/ScenarioModel.h"
 #include "tabs/CombsTab.h"
+#include "tabs/ScriptLibraryPanel.h"
 
 namespace corvel::gui {
 namespace {
+
+constexpr const char* kForm = "TFormMain";
+constexpr const char* kLibraryHeightKey = "ScriptLibraryHeight";
+constexpr int kDefaultLibraryHeight = 220;
 
 std::filesystem::path ToPath(const QString& file) {
     return std::filesystem::path(QFile::encodeName(file).toStdString());
@@ -48,6 +54,7 @@ ScenarioTab::ScenarioTab(GuiContext& ctx, CombsTab& combs, QWidget* parent)
     footer_->setObjectName(QStringLiteral("ScenarioFooter"));
     footer_->setContentsMargins(6, 2, 6, 2);
     run_ = new ScenarioRunControl(ctx_, this);
+    library_ = new ScriptLibraryPanel(ctx_, this);
 
     BuildActions();
     connect(&ctx_.Hub, &ViewHub::scenarioChanged, this, &ScenarioTab::Refresh);
@@ -112,6 +119,7 @@ void ScenarioTab::BuildActions() {
     menuActions_ = {open,    save, load,  nullptr, add, empty, clone,  edit,
                     nullptr, del,  clear, nullptr, up,  down,  nullptr};
     menuActions_ += run_->MenuActions();
+    menuActions_ << nullptr << library_->MenuActions();
 
     auto* toolbar = new ToolStrip(this);
     toolbar->setObjectName(QStringLiteral("ScenarioToolBar"));
@@ -128,19 +136,19 @@ void ScenarioTab::BuildActions() {
     for (QAction* action : {clone, edit, del, up, down}) action->setShortcutContext(Qt::WidgetShortcut);
     connect(view_, &QAbstractItemView::doubleClicked, this, [edit] { edit->trigger(); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(toolbar);
-    layout->addWidget(view_, 1);
-    // The status bar: the lines, then the running scenario's cycle, line,
-    // stakes made and variant.
+    // The editor: the lines, then the status bar of the lines and of the
+    // running scenario's cycle, line, stakes made and variant.
+    auto* editor = new QWidget(this);
+    auto* editorLayout = new QVBoxLayout(editor);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    editorLayout->setSpacing(2);
+    editorLayout->addWidget(view_, 1);
     auto* panels = new QHBoxLayout;
     panels->setContentsMargins(0, 0, 0, 0);
     panels->addWidget(footer_);
     QLabel* labels[4];
     for (QLabel*& label : labels) {
-        label = new QLabel(this);
+        label = new QLabel(editor);
         label->setContentsMargins(6, 2, 6, 2);
         panels->addWidget(label);
     }
@@ -150,7 +158,43 @@ void ScenarioTab::BuildActions() {
     labels[3]->setObjectName(QStringLiteral("ScenarioTextPanel"));
     panels->setStretch(4, 1);
     run_->SetPanels(labels[0], labels[1], labels[2], labels[3]);
-    layout->addLayout(panels);
+    editorLayout->addLayout(panels);
+
+    // The online catalogue under the editor.
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setObjectName(QStringLiteral("ScriptLibrarySplitter"));
+    splitter_->addWidget(editor);
+    splitter_->addWidget(library_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
+    splitter_->setChildrenCollapsible(false);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        if (library_->isVisible()) ctx_.View.WriteInt(kForm, kLibraryHeightKey, library_->height());
+    });
+    connect(library_, &ScriptLibraryPanel::switchedOn, this, [this] {
+        if (sized_) ApplyLibraryHeight();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(toolbar);
+    layout->addWidget(splitter_, 1);
+}
+
+void ScenarioTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (sized_) return;
+    sized_ = true;
+    ApplyLibraryHeight();
+}
+
+void ScenarioTab::ApplyLibraryHeight() {
+    const int total = splitter_->height() - splitter_->handleWidth();
+    const int wanted = std::max(80, ctx_.View.ReadInt(kForm, kLibraryHeightKey, kDefaultLibraryHeight));
+    // The editor keeps room for a few lines whatever the stored height.
+    const int panel = std::clamp(wanted, 80, std::max(80, total - 120));
+    splitter_->setSizes({std::max(60, total - panel), panel});
 }
 
 std::size_t ScenarioTab::Lines() const { return ctx_.Ws.Scenario().List().Count(); }

@@ -12,6 +12,7 @@
 
 class QAction;
 class QLabel;
+class QSplitter;
 class QTableView;
 
 namespace corvel::gui {
@@ -19,12 +20,15 @@ namespace corvel::gui {
 class CombsTab;
 class ScenarioModel;
 class ScenarioRunControl;
+class ScriptLibraryPanel;
 
 // The scenario tab (texts::kMainWindowScenarioTab): the lines of the current
 // scenario, the commands that open, append and save scenario files, add,
-// clone, edit, move and delete lines, and the count of lines below. Every
-// change goes through the workspace's scenario service, which saves it at
-// once and announces it; the list follows.
+// clone, edit, move and delete lines, and the count of lines below; under
+// them the online catalogue of scenarios (ScriptLibraryPanel), its height
+// kept in the view settings (ScriptLibraryHeight). Every change goes through
+// the workspace's scenario service, which saves it at once and announces it;
+// the list follows.
 class ScenarioTab : public QWidget {
     Q_OBJECT
   public:
@@ -41,12 +45,19 @@ class ScenarioTab : public QWidget {
     ScenarioModel* Model() const { return model_; }
     QLabel* Footer() const { return footer_; }
     ScenarioRunControl* RunControl() const { return run_; }
+    ScriptLibraryPanel* Library() const { return library_; }
+    QSplitter* Splitter() const { return splitter_; }
 
   public slots:
     void Refresh();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void BuildActions();
+    // Gives the catalogue panel the height the view settings keep.
+    void ApplyLibraryHeight();
     void Open();
     void Save();
     void Load();
@@ -75,6 +86,9 @@ class ScenarioTab : public QWidget {
     QTableView* view_ = nullptr;
     QLabel* footer_ = nullptr;
     ScenarioRunControl* run_ = nullptr;
+    ScriptLibraryPanel* library_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    bool sized_ = false;
 };
 
 }  // namespace corvel::gui

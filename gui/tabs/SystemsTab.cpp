@@ -1,10 +1,14 @@
 #include "tabs/SystemsTab.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -14,6 +18,7 @@
 #include "QtUiHooks.h"
 #include "ToolStrip.h"
 #include "dialogs/MultiStakeDialog.h"
+#include "dialogs/SystemDialog.h"
 #include "i18n/Texts.h"
 #include "model/Format.h"
 
@@ -35,6 +40,16 @@ enum Column {
     kColumns
 };
 
+// The index of the catalogue row a list row shows (on its first cell); the
+// placeholder and the folder's files have none.
+constexpr int kCatalogueRole = Qt::UserRole + 1;
+
+QAction* Separator(QObject* parent) {
+    auto* s = new QAction(parent);
+    s->setSeparator(true);
+    return s;
+}
+
 }  // namespace
 
 SystemsTab::SystemsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
@@ -46,10 +61,16 @@ SystemsTab::SystemsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_
         &texts::kSystemsColLast,  &texts::kSystemsColComments, &texts::kSystemsColUrl};
     for (int c = 0; c < kColumns; ++c) model_->setHorizontalHeaderItem(c, new QStandardItem(Q(*captions[c])));
     view_ = NewRecordList(this, QStringLiteral("SystemsView"), model_, QAbstractItemView::ExtendedSelection);
-    const int widths[kColumns] = {200, 90, 50, 50, 90, 140, 80, 70, 140, 260, 160};
+    // One's own rows are bold: the dates get the room of a bold date.
+    QFont bold = view_->font();
+    bold.setBold(true);
+    const int date = QFontMetrics(bold).horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 14;
+    const int widths[kColumns] = {200, 120, 50, 50, 90, date, 80, 70, date, 260, 160};
     for (int c = 0; c < kColumns; ++c)
         view_->horizontalHeader()->resizeSection(c, std::max(widths[c], view_->horizontalHeader()->sectionSizeHint(c)));
     BuildActions();
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, &ctx_.Actions, &ActionList::UpdateAll);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, &ctx_.Actions, &ActionList::UpdateAll);
 }
 
 void SystemsTab::BuildActions() {
@@ -57,6 +78,24 @@ void SystemsTab::BuildActions() {
     auto* refresh = a.Add(
         "SystemsRefresh", Q(texts::kSystemsRefresh), {}, Q(texts::kSystemsRefreshHint), [this] { return shown_; },
         [this] { Refresh(); });
+    auto* download = a.Add(
+        "SystemsDownload", Q(texts::kSystemsDownload), {}, Q(texts::kSystemsDownloadHint),
+        [this] { return shown_ && !SelectedSystems().empty(); }, [this] { Download(); });
+    auto* add = a.Add(
+        "SystemsAdd", Q(texts::kSystemsAdd), {}, Q(texts::kSystemsAddHint), [this] { return shown_ && available_; },
+        [this] { Add(); });
+    auto* prop = a.Add(
+        "SystemsProp", Q(texts::kSystemsProp), {}, Q(texts::kSystemsPropHint),
+        [this] { return shown_ && ChosenSystem() != nullptr; }, [this] { Properties(); });
+    auto* del = a.Add(
+        "SystemsDel", Q(texts::kSystemsDel), {}, Q(texts::kSystemsDelHint),
+        [this] {
+            // Only one's own systems can go: every selected row must be one.
+            const auto selected = SelectedSystems();
+            return shown_ && !selected.empty() &&
+                   std::all_of(selected.begin(), selected.end(), [](const auto* s) { return s->Mine; });
+        },
+        [this] { Delete(); });
     // Playing needs numbers to play and a stakes file to write to.
     auto canPlay = [this] {
         return shown_ && !ctx_.Ws.Combinations().List().Current().Empty() && ctx_.Ws.Stakes().IsOpen();
@@ -68,13 +107,18 @@ void SystemsTab::BuildActions() {
     refresh->setIconText(Q(texts::kSystemsRefresh));
     all->setIconText(Q(texts::kSystemStakeAllIcon));
     filtered->setIconText(Q(texts::kSystemStakeFilterIcon));
-    menuActions_ = {refresh, nullptr, all, filtered};
+    menuActions_ = {refresh, download, add, prop, del, nullptr, all, filtered};
 
     auto* toolbar = new ToolStrip(this);
     toolbar->setObjectName(QStringLiteral("SystemsToolBar"));
-    toolbar->AddGroup({refresh});
+    toolbar->AddGroup({refresh, download});
+    toolbar->AddGroup({add, prop, del});
     toolbar->AddGroup({all, filtered});
-    view_->addActions({refresh, all, filtered});
+    view_->addActions({refresh, download, Separator(view_), add, prop, del, Separator(view_), all, filtered});
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this, prop] {
+        ctx_.Actions.UpdateAll();
+        if (prop->isEnabled()) prop->trigger();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -85,23 +129,97 @@ void SystemsTab::BuildActions() {
 
 void SystemsTab::SetShown(bool shown) {
     shown_ = shown;
-    if (shown)
+    if (shown) {
         Refresh();
-    else
-        model_->removeRows(0, model_->rowCount());
+        return;
+    }
+    model_->removeRows(0, model_->rowCount());
+    catalogue_.clear();
+    available_ = false;
+    catalogueAsked_ = false;
+}
+
+void SystemsTab::SetReady() {
+    ready_ = true;
+    if (shown_ && isVisible()) Refresh();
+}
+
+void SystemsTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The catalogue is read when the tab first comes on the screen, after
+    // the tab switch has been drawn.
+    if (shown_ && ready_ && !catalogueAsked_) QTimer::singleShot(0, this, &SystemsTab::ReadWhenIdle);
+}
+
+void SystemsTab::ReadWhenIdle() {
+    if (!shown_ || catalogueAsked_ || !isVisible()) return;
+    // A long operation under way (the tab switch's own work, for one) ends first.
+    if (!ctx_.Hooks.IsIdle()) {
+        QTimer::singleShot(100, this, &SystemsTab::ReadWhenIdle);
+        return;
+    }
+    Refresh();
 }
 
 void SystemsTab::Refresh() {
+    std::vector<int> selected;
+    for (const app::TCatalogueSystem* s : SelectedSystems()) selected.push_back(s->Info.Id);
+    model_->removeRows(0, model_->rowCount());
+    catalogue_.clear();
+    available_ = false;
+    // Without a service address there is no catalogue to ask for.
+    if (ready_) {
+        catalogueAsked_ = true;
+        app::LibraryService& library = ctx_.Ws.Library();
+        if (!library.Settings().Url.empty())
+            if (auto rows = library.ListSystems()) {
+                catalogue_ = std::move(*rows);
+                available_ = true;
+            }
+    }
+
     app::BusyGuard busy(ctx_.Hooks);
     ctx_.Hooks.ShowStatus(texts::kSystemsLoading);
-    model_->removeRows(0, model_->rowCount());
-    // The catalogue of the vendor's service is not reached yet: its
-    // placeholder row stands first, the systems of the folder below it.
-    model_->appendRow(new QStandardItem(Q(texts::kSystemsListUnavailable)));
+    if (!available_) model_->appendRow(new QStandardItem(Q(texts::kSystemsListUnavailable)));
+    std::vector<std::string> downloaded;
+    const QIcon downloadedMark = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    for (std::size_t i = 0; i < catalogue_.size(); ++i) {
+        const app::TCatalogueSystem& r = catalogue_[i];
+        const net::TSystemInfo& s = r.Info;
+        if (r.Downloaded) downloaded.push_back(ctx_.Ws.Library().SystemFile(s).stem().string());
+        QList<QStandardItem*> row;
+        for (int c = 0; c < kColumns; ++c) row << new QStandardItem();
+        row[kTitle]->setText(Q(s.Title));
+        row[kTitle]->setData(static_cast<int>(i), kCatalogueRole);
+        if (r.Downloaded) row[kTitle]->setIcon(downloadedMark);
+        row[kAuthor]->setText(Q(s.Author));
+        row[kNumbers]->setText(Q(Format("%.2d", {s.Nums})));
+        row[kBlock]->setText(QString::number(s.Olap));
+        row[kLines]->setText(QString::number(s.CSize));
+        row[kCreated]->setText(Q(net::LocalTimeText(s.Created)));
+        if (r.Downloaded) row[kStatus]->setText(Q(texts::kLibSystemDownloaded));
+        row[kDownloads]->setText(QString::number(s.Downloads));
+        row[kLast]->setText(Q(net::LocalTimeText(s.LastDownload)));
+        row[kComments]->setText(Q(s.Description));
+        row[kUrl]->setText(Q(s.Url));
+        for (QStandardItem* item : row) {
+            item->setEditable(false);
+            if (r.Mine) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+        }
+        model_->appendRow(row);
+    }
+    // The folder's other systems (the wheel generator's, or copied in) can
+    // be played as well.
     for (const app::TLocalSystem& s : ctx_.Ws.Systems().LocalSystems()) {
+        if (std::find(downloaded.begin(), downloaded.end(), s.Name) != downloaded.end()) continue;
         QList<QStandardItem*> row;
         for (int c = 0; c < kColumns; ++c) row << new QStandardItem();
         row[kTitle]->setText(Q(s.Name));
+        row[kTitle]->setData(-1, kCatalogueRole);
         row[kNumbers]->setText(Q(Format("%.2d", {s.Numbers})));
         row[kBlock]->setText(QString::number(s.Block));
         row[kLines]->setText(QString::number(s.Lines));
@@ -113,6 +231,96 @@ void SystemsTab::Refresh() {
         model_->appendRow(row);
     }
     ctx_.Hooks.ShowStatus("");
+    SelectIds(selected);
+}
+
+const app::TCatalogueSystem* SystemsTab::SystemAt(int row) const {
+    const QStandardItem* item = model_->item(row, kTitle);
+    if (!item) return nullptr;
+    const QVariant index = item->data(kCatalogueRole);
+    if (!index.isValid()) return nullptr;
+    const int i = index.toInt();
+    return i >= 0 && static_cast<std::size_t>(i) < catalogue_.size() ? &catalogue_[static_cast<std::size_t>(i)]
+                                                                     : nullptr;
+}
+
+std::vector<const app::TCatalogueSystem*> SystemsTab::SelectedSystems() const {
+    std::vector<const app::TCatalogueSystem*> out;
+    const QItemSelectionModel* selection = view_->selectionModel();
+    if (!selection) return out;
+    QList<int> rows;
+    for (const QModelIndex& index : selection->selectedRows()) rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    for (int row : rows)
+        if (const app::TCatalogueSystem* s = SystemAt(row)) out.push_back(s);
+    return out;
+}
+
+const app::TCatalogueSystem* SystemsTab::ChosenSystem() const {
+    const QItemSelectionModel* selection = view_->selectionModel();
+    if (!selection) return nullptr;
+    const int current = view_->currentIndex().row();
+    if (current >= 0 && selection->isRowSelected(current))
+        if (const app::TCatalogueSystem* s = SystemAt(current)) return s;
+    const auto selected = SelectedSystems();
+    return selected.empty() ? nullptr : selected.front();
+}
+
+void SystemsTab::SelectIds(const std::vector<int>& ids) {
+    view_->clearSelection();
+    bool first = true;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const app::TCatalogueSystem* s = SystemAt(row);
+        if (!s || std::find(ids.begin(), ids.end(), s->Info.Id) == ids.end()) continue;
+        const QModelIndex index = model_->index(row, 0);
+        view_->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (first) {
+            view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            view_->scrollTo(index);
+            first = false;
+        }
+    }
+}
+
+void SystemsTab::Download() {
+    // The list is read anew afterwards: keep what to download.
+    std::vector<net::TSystemInfo> systems;
+    for (const app::TCatalogueSystem* s : SelectedSystems()) systems.push_back(s->Info);
+    for (const net::TSystemInfo& s : systems)
+        if (!ctx_.Ws.Library().DownloadSystem(s)) break;
+    Refresh();
+}
+
+void SystemsTab::Add() {
+    SystemDialog dialog(ctx_, true, window());
+    net::TSystemData fresh;
+    fresh.Info.Author = ctx_.Ws.Library().Settings().UserName;
+    dialog.LoadFrom(fresh);
+    if (dialog.exec() != QDialog::Accepted) return;
+    Refresh();
+    if (dialog.StoredId()) SelectIds({*dialog.StoredId()});
+}
+
+void SystemsTab::Properties() {
+    const app::TCatalogueSystem* chosen = ChosenSystem();
+    if (!chosen) return;
+    const net::TSystemInfo info = chosen->Info;
+    const bool mine = chosen->Mine;
+    const std::optional<std::string> text = ctx_.Ws.Library().SystemText(info);
+    if (!text) return;
+    SystemDialog dialog(ctx_, mine, window());
+    dialog.LoadFrom({info, *text});
+    if (dialog.exec() != QDialog::Accepted) return;
+    Refresh();
+}
+
+void SystemsTab::Delete() {
+    std::vector<net::TSystemInfo> systems;
+    for (const app::TCatalogueSystem* s : SelectedSystems())
+        if (s->Mine) systems.push_back(s->Info);
+    for (const net::TSystemInfo& s : systems)
+        if (!ctx_.Ws.Library().DeleteSystem(s)) break;
+    Refresh();
 }
 
 void SystemsTab::Play(bool listOnly) {

@@ -21,20 +21,34 @@ class Menus : public test::MainWindowTest {
     }
 };
 
+// A menu's commands, its submenus' in turn, each named once within its menu.
+void ExpectUniqueNames(const QMenu* menu, const std::string& path) {
+    QSet<QString> seen;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        const QString text = a->text().remove(QLatin1Char('&'));
+        EXPECT_FALSE(seen.contains(text)) << path << ": " << text.toStdString();
+        seen.insert(text);
+        if (a->menu()) ExpectUniqueNames(a->menu(), path + " > " + text.toStdString());
+    }
+}
+
 TEST_F(Menus, NoMenuNamesTwoCommandsAlike) {
     int menus = 0;
     for (QAction* top : window_->menuBar()->actions()) {
         if (!top->menu()) continue;
         ++menus;
-        QSet<QString> seen;
-        for (QAction* a : top->menu()->actions()) {
-            if (a->isSeparator()) continue;
-            const QString text = a->text().remove(QLatin1Char('&'));
-            EXPECT_FALSE(seen.contains(text)) << top->text().toStdString() << ": " << text.toStdString();
-            seen.insert(text);
-        }
+        ExpectUniqueNames(top->menu(), top->text().toStdString());
     }
     EXPECT_GE(menus, 10);
+    // The scenario menu's online catalogue is a submenu of its own.
+    QMenu* scenario = Menu(QStringLiteral("Сценарий"));
+    ASSERT_NE(scenario, nullptr);
+    const QMenu* library = nullptr;
+    for (QAction* a : scenario->actions())
+        if (a->menu() && a->text() == QStringLiteral("Online-каталог")) library = a->menu();
+    ASSERT_NE(library, nullptr);
+    EXPECT_GE(library->actions().size(), 14);
     // The layout tab's two refreshes: the matrix and the compare lists.
     QMenu* layout = Menu(QStringLiteral("Схема"));
     ASSERT_NE(layout, nullptr);

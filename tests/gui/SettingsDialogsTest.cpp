@@ -30,6 +30,7 @@
 #include "TestSupport.h"
 #include "dialogs/ConfigDialog.h"
 #include "dialogs/ProxyDialog.h"
+#include "dialogs/ServiceDialog.h"
 #include "dialogs/ShreddingDialog.h"
 #include "i18n/Texts.h"
 #include "model/Format.h"
@@ -488,19 +489,48 @@ TEST_F(SettingsDialogs, ProxyWritesAManualServerOwnerOnlyAndAutomaticSearchForge
     EXPECT_EQ(saved.Directory, withFiles.Directory);
 }
 
+// ---- the online service
+
+TEST_F(SettingsDialogs, ServiceRefusesAnAddressThatIsNotHttpsAndStoresTheRestAsTyped) {
+    const fs::path file = ws_.Files().GameSettings();
+    gui::ServiceDialog dialog(ctx_);
+    dialog.LoadFrom(LoadServiceSettings(file));
+    EXPECT_EQ(dialog.UrlField()->text(), QString());
+    dialog.UrlField()->setText(QStringLiteral("http://library.example"));
+    dialog.UserNameField()->setText(QStringLiteral(" Анна "));
+    dialog.UserMailField()->setText(QStringLiteral("ann@example.org"));
+    EXPECT_FALSE(dialog.Accept());
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_NE(Messages().back().indexOf(QStringLiteral("\"http://library.example\" должен начинаться с https://")), -1)
+        << Messages().back().toStdString();
+    EXPECT_EQ(LoadServiceSettings(file), TServiceSettings{});
+
+    // The certificate file comes from the file chooser.
+    dialog.SetFileChooser([] { return QStringLiteral("/etc/corvel/ca.pem"); });
+    dialog.CAFileButton()->click();
+    EXPECT_EQ(dialog.CAFileField()->text(), QStringLiteral("/etc/corvel/ca.pem"));
+    dialog.UrlField()->setText(QStringLiteral(" https://library.example:8443 "));
+    ASSERT_TRUE(dialog.Accept());
+    EXPECT_EQ(LoadServiceSettings(file),
+              (TServiceSettings{"https://library.example:8443", "/etc/corvel/ca.pem", "Анна", "ann@example.org"}));
+    EXPECT_NE(Ini().find("Keep=me"), std::string::npos) << "the other sections stay";
+}
+
 // ---- the actions
 
 TEST_F(SettingsDialogs, ActionsOpenTheDialogsOnTheCurrentSettings) {
     SaveProxySettings(ws_.Files().GameSettings(), {kProxyManual, "gate.local", 8080, "", ""});
     QWidget owner;
     const QList<QAction*> list = gui::CreateSettingsActions(ctx_, &owner);
-    ASSERT_EQ(list.size(), 3);
+    ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[0], actions_.Find("EditConfig"));
     EXPECT_EQ(list[1], actions_.Find("EditShredding"));
     EXPECT_EQ(list[2], actions_.Find("EditProxy"));
+    EXPECT_EQ(list[3], actions_.Find("EditService"));
     EXPECT_EQ(list[0]->text(), QStringLiteral("Параметры"));
     EXPECT_EQ(list[1]->text(), QStringLiteral("Формулы шинковки"));
     EXPECT_EQ(list[2]->text(), QStringLiteral("Параметры proxy-сервера"));
+    EXPECT_EQ(list[3]->text(), QStringLiteral("Параметры online-сервиса"));
 
     Stats().Settings.Config.ChannelSize = 5;
     std::optional<int> channel;
@@ -528,6 +558,15 @@ TEST_F(SettingsDialogs, ActionsOpenTheDialogsOnTheCurrentSettings) {
     });
     list[2]->trigger();
     EXPECT_EQ(server, QStringLiteral("gate.local"));
+
+    SaveServiceSettings(ws_.Files().GameSettings(), {"https://library.example:8443", "", "Анна", "ann@example.org"});
+    QString url;
+    test::AnswerNextModal([&](QWidget* w) {
+        if (auto* d = qobject_cast<gui::ServiceDialog*>(w)) url = d->UrlField()->text();
+        w->close();
+    });
+    list[3]->trigger();
+    EXPECT_EQ(url, QStringLiteral("https://library.example:8443"));
     EXPECT_EQ(Stats().Settings.Config.ChannelSize, 5) << "closing without OK changes nothing";
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QStringLiteral("\n")).toStdString();
 }

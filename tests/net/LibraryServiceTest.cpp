@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "LibraryTestServer.h"
 #include "NetTestServer.h"
 #include "TestSupport.h"
 #include "cli/CliRunner.h"
@@ -22,42 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::filesystem::path ServiceScript() {
-    return std::filesystem::path(CORVEL_GOLDEN_DIR).parent_path().parent_path() / "service" / "corvel_service.py";
-}
-
-// The service with an empty catalogue, certificate of the test CA.
-class TLibraryServer {
-  public:
-    TLibraryServer() {
-        const std::filesystem::path certs = std::filesystem::path(nettest::TTestServer::Get().CAFile()).parent_path();
-        std::filesystem::create_directories(dir_ / "files");
-        process_ = std::make_unique<test::ChildProcess>(
-            "/usr/bin/env",
-            std::vector<std::string>{"python3", "-u", ServiceScript().string(), "--db", (dir_ / "lib.sqlite").string(),
-                                     "--files", (dir_ / "files").string(), "--cert", (certs / "server.crt").string(),
-                                     "--key", (certs / "server.key").string(), "--host", "127.0.0.1", "--port", "0",
-                                     "--test-hooks"});
-        const auto deadline = std::chrono::steady_clock::now() + 15s;
-        std::string out;
-        while ((out = process_->Out()).find('\n') == std::string::npos) {
-            if (process_->Wait(0ms) >= 0 || std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error("the library service did not start: " + process_->Err());
-            std::this_thread::sleep_for(20ms);
-        }
-        port_ = std::stoi(out.substr(out.find("port=") + 5));
-    }
-    std::string Url(std::string_view hook = {}) const {
-        std::string url = "https://127.0.0.1:" + std::to_string(port_);
-        if (!hook.empty()) url += "/hook/" + std::string(hook);
-        return url;
-    }
-
-  private:
-    test::TempDir dir_;
-    std::unique_ptr<test::ChildProcess> process_;
-    int port_ = 0;
-};
+using test::TLibraryServer;
 
 // One person: a data folder with the service settings.
 class TPerson {
