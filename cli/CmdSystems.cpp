@@ -1,12 +1,14 @@
-// corvel systems list | play: the systems kept in the folder "Systems" of the
-// data folder, and system play over a combination list, as the systems tab
-// does it. Playing takes the folder lock and adds stakes of kind "system"
-// through the stakes service (appended whole or not at all, then checked).
+// corvel systems list | play | make | check: the systems kept in the folder
+// "Systems" of the data folder, and system play over a combination list, as
+// the systems tab does it. Playing takes the folder lock and adds stakes of
+// kind "system" through the stakes service (appended whole or not at all, then
+// checked). Making and checking systems are in CmdWheels.cpp.
 #include <climits>
 #include <ostream>
 
 #include "CliCommon.h"
 #include "CliParserTexts.h"
+#include "CmdWheels.h"
 #include "app/StakeInput.h"
 #include "app/SystemsService.h"
 #include "i18n/Texts.h"
@@ -29,10 +31,12 @@ class SystemsCommand : public Command {
         play_->add_option("--draw", draw_, texts::kCliSystemsDrawOption.Str())->check(IntRange(1, INT_MAX));
         play_->add_option("--draws", draws_, texts::kCliStakeDrawsOption.Str())->check(IntRange(1, 65535));
         play_->add_option("--comment", comment_, texts::kCliSystemsCommentOption.Str());
+        wheels_.Register(*cmd);
         return cmd;
     }
 
     int Run(Context& ctx) override {
+        if (wheels_.Parsed()) return wheels_.Run(ctx);
         app::Workspace& ws = ctx.Workspace();
         if (list_->parsed()) {
             // The catalogue of the vendor's service is not reached by this
@@ -70,6 +74,7 @@ class SystemsCommand : public Command {
     std::optional<int> draw_;
     int draws_ = 1;
     std::optional<std::string> comment_;
+    WheelCommands wheels_;
 };
 
 }  // namespace

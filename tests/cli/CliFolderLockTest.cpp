@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"StakesClear", {"stakes", "clear"}}, RefusedCase{"StakesCheck", {"stakes", "check"}},
                     RefusedCase{"ScriptRun", {"script", "run", "{SCRIPT}", "--seed", "1"}},
                     RefusedCase{"SystemsPlay", {"systems", "play"}},
+                    RefusedCase{"SystemsMake", {"systems", "make", "--numbers", "8", "--guarantee", "3"}},
                     RefusedCase{"ScriptTest", {"script", "test", "{SCRIPT}", "--count", "2", "--seed", "1"}},
                     RefusedCase{"TablesAdd", {"tables", "add", "--comment", "Регуляр", "--last-draw"}},
                     RefusedCase{"TablesDelete", {"tables", "delete", "1"}},
