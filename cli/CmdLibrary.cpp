@@ -214,15 +214,7 @@ class LibraryCommand : public Command {
         }
         if (scrReplace_->parsed()) {
             if (!entry.Editable()) throw CliFailure{kExitDataError, texts::kLibScriptOnlyOwn.Str()};
-            net::TScriptData data;
-            data.Id = entry.Id;
-            data.AuthorName = entry.OwnerName;
-            data.Language = entry.OwnerLanguage;
-            data.Universal = entry.Universal;
-            data.Public = entry.Public;
-            data.Title = entry.Title;
-            data.Description = entry.Description;
-            return Publish(ctx, library, data);
+            return Publish(ctx, library, net::ScriptDataOf(entry));
         }
         if (scrDelete_->parsed()) {
             if (!library.DeleteScript(entry, false)) return kExitDataError;

@@ -61,17 +61,7 @@ QString MyRatingText(int rating) {
 }
 
 // What publishing or replacing sends for an entry: its own values.
-net::TScriptData DataOf(const net::TScriptInfo& entry) {
-    net::TScriptData data;
-    data.Id = entry.Id;
-    data.AuthorName = entry.OwnerName;
-    data.Language = entry.OwnerLanguage;
-    data.Universal = entry.Universal;
-    data.Public = entry.Public;
-    data.Title = entry.Title;
-    data.Description = entry.Description;
-    return data;
-}
+net::TScriptData DataOf(const net::TScriptInfo& entry) { return net::ScriptDataOf(entry); }
 
 QAction* Separator(QObject* parent) {
     auto* s = new QAction(parent);

@@ -326,15 +326,7 @@ bool LibraryService::DeleteScript(const net::TScriptInfo& entry, bool ask) {
     return Run(hooks_, texts::kLibScriptDeleting, Failure(texts::kLibScriptDeleteFailed), [&] {
         if (!entry.Editable()) throw ECorvelError(texts::kLibScriptOnlyOwn);
         if (ask && !hooks_.Ask(Format(texts::kLibScriptDeleteAsk, {entry.Title}), false)) return;
-        net::TScriptData data;
-        data.Id = entry.Id;
-        data.AuthorName = entry.OwnerName;
-        data.Language = entry.OwnerLanguage;
-        data.Universal = entry.Universal;
-        data.Public = entry.Public;
-        data.Title = entry.Title;
-        data.Description = entry.Description;
-        const int result = net::DeleteScript(Client(), data);
+        const int result = net::DeleteScript(Client(), net::ScriptDataOf(entry));
         if (result != 0) throw ECorvelError(Format(texts::kLibScriptNotDeleted, {result}));
     });
 }

@@ -31,6 +31,18 @@ TFormFields PutFields(const TServiceClient& client, const TScriptData& d, bool e
 
 }  // namespace
 
+TScriptData ScriptDataOf(const TScriptInfo& entry) {
+    TScriptData data;
+    data.Id = entry.Id;
+    data.AuthorName = entry.OwnerName;
+    data.Language = entry.OwnerLanguage;
+    data.Universal = entry.Universal;
+    data.Public = entry.Public;
+    data.Title = entry.Title;
+    data.Description = entry.Description;
+    return data;
+}
+
 std::vector<TScriptInfo> ListScripts(const TServiceClient& client, int filter) {
     TFormFields f{{"fltid", std::to_string(filter)}};
     client.AddIdentity(f);

@@ -46,6 +46,9 @@ struct TScriptData {
     std::string Description;
 };
 
+// What publishing, replacing or deleting an entry sends: its own values.
+TScriptData ScriptDataOf(const TScriptInfo& entry);
+
 // One user's rating of an entry.
 struct TScriptRating {
     std::string Name;
