@@ -89,8 +89,9 @@ int SystemNumbersOf(const std::filesystem::path& file, std::string_view text) {
 LibraryService::LibraryService(const DataFiles& files, UiHooks& hooks, ScenarioService& scenario)
     : files_(files), hooks_(hooks), scenario_(scenario) {}
 
-net::TServiceIdentity LibraryService::Identity() const {
-    const TServiceSettings settings = LoadServiceSettings(files_.GameSettings());
+net::TServiceIdentity LibraryService::Identity() const { return IdentityOf(Settings()); }
+
+net::TServiceIdentity LibraryService::IdentityOf(const TServiceSettings& settings) {
     net::TServiceIdentity id;
     id.AppId = kAppId;
     id.AppVersion = ProgramVersion();
@@ -112,7 +113,7 @@ net::TServiceClient LibraryService::Client() const {
         hooks_.ProcessEvents();
         return hooks_.StopRequested();
     };
-    return net::TServiceClient(settings.Url, Identity(), options);
+    return net::TServiceClient(settings.Url, IdentityOf(settings), options);
 }
 
 TServiceSettings LibraryService::Settings() const { return LoadServiceSettings(files_.GameSettings()); }

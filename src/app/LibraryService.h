@@ -79,6 +79,7 @@ class LibraryService {
     std::filesystem::path SystemFile(const net::TSystemInfo& system) const;
 
   private:
+    static net::TServiceIdentity IdentityOf(const TServiceSettings& settings);
     net::TServiceClient Client() const;
     void Download(const net::TServiceClient& client, const net::TSystemInfo& system);
 
