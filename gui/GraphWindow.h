@@ -10,6 +10,8 @@
 
 class QCheckBox;
 class QLineSeries;
+class QPushButton;
+class QStandardItemModel;
 
 namespace corvel::gui {
 
@@ -38,14 +40,22 @@ class GraphWindow : public QWidget {
 
     GraphChart* Chart() const { return chart_; }
     QCheckBox* MarksBox() const { return marks_; }
+    QPushButton* ExportButton() const { return export_; }
+    // The shown graph as a table for a workbook: its x values ascending in the
+    // first column, one column per line with its y at each x (empty where
+    // the line has no point there).
+    QStandardItemModel* DataModel(QObject* parent) const;
     // The lines made with marks, which the check box governs.
     QList<QLineSeries*> MarkedLines() const;
 
   private:
     void ShowMarks(bool on);
+    void ExportData();
 
     GraphChart* chart_ = nullptr;
     QCheckBox* marks_ = nullptr;
+    QPushButton* export_ = nullptr;
+    TGraph graph_;
     QList<QPointer<QLineSeries>> marked_;
 };
 

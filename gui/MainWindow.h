@@ -51,6 +51,7 @@ class MainWindow : public QMainWindow {
     app::Workspace& Workspace() { return ws_; }
     QtUiHooks& Hooks() { return hooks_; }
     ActionList& Actions() { return actions_; }
+    GuiContext& Context() { return ctx_; }
     StatusBarPanel* StatusPanel(int i) const { return panels_.at(static_cast<std::size_t>(i)); }
     DrawsTab* Draws() const { return drawsTab_; }
     CombsTab* Combs() const { return combsTab_; }

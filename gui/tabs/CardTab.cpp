@@ -11,6 +11,7 @@
 #include "GuiText.h"
 #include "ListLayout.h"
 #include "QtUiHooks.h"
+#include "SheetExportRun.h"
 #include "ToolStrip.h"
 #include "app/UserOperation.h"
 #include "i18n/Texts.h"
@@ -58,12 +59,18 @@ CardTab::CardTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) 
         a.Add("CardFilter_Include", Q(texts::kGridFilterKeep), {}, {}, canFilter, [this] { FilterSelected(false); });
     auto* remove =
         a.Add("CardFilter_Exclude", Q(texts::kGridFilterRemove), {}, {}, canFilter, [this] { FilterSelected(true); });
-    menuActions_ = {keep, remove, nullptr, channels_, sequences_};
+    auto* xls = a.Add(
+        "CardXlsExport", Q(texts::kCardXlsExport), {}, {},
+        [this] { return shown_ && model_->columnCount() > 2 && model_->rowCount() > 0; },
+        [this] { ExportViewToSheet(ctx_, view_, Q(texts::kMainWindowMapTab), kForm); });
+    xls->setIconText(Q(texts::kExportIcon));
+    menuActions_ = {keep, remove, nullptr, channels_, sequences_, nullptr, xls};
 
     auto* toolbar = new ToolStrip(this);
     toolbar->setObjectName(QStringLiteral("CardToolBar"));
     toolbar->AddGroup({keep, remove});
     toolbar->AddGroup({channels_, sequences_});
+    toolbar->AddGroup({xls});
     view_->addActions({keep, remove});
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, &ctx_.Actions, &ActionList::UpdateAll);
 

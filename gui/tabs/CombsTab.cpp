@@ -24,6 +24,7 @@
 #include "FileDialog.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "SheetExportRun.h"
 #include "ToolStrip.h"
 #include "app/CombinationsService.h"
 #include "app/ViewsService.h"
@@ -153,9 +154,13 @@ void CombsTab::BuildActions() {
     auto* find = a.Add(
         "CombsFindInDraws", Q(texts::kCombsTabFindInDraws), QKeySequence(Qt::CTRL | Qt::Key_F),
         Q(texts::kCombsTabFindInDrawsHint), [this] { return FocusedRow() >= 0; }, [this] { FindInDraws(); });
+    auto* xls = a.Add(
+        "CombsXlsExport", Q(texts::kCombsXlsExport), {}, Q(texts::kCombsXlsExportHint), [this] { return HasCombs(); },
+        [this] { ExportViewToSheet(ctx_, combsView_, Q(texts::kMainWindowCombs), kForm); });
+    xls->setIconText(Q(texts::kExportIcon));
 
-    menuActions_ = {gen,         open,       save, nullptr, copy,      paste, selectAll, nullptr,
-                    delSelected, delExists_, undo, nullptr, checkNums, find,  info};
+    menuActions_ = {gen,     open,        save,       xls,  nullptr, copy,      paste, selectAll,
+                    nullptr, delSelected, delExists_, undo, nullptr, checkNums, find,  info};
     colours_ = a.Add("ViewColorCombs", Q(texts::kViewColorCombs), {}, {}, nullptr, [this] {
         ctx_.View.WriteBool(kForm, "ColorCombs", colours_->isChecked());
         ctx_.Ws.Settings().SaveView();
@@ -169,7 +174,7 @@ void CombsTab::BuildActions() {
     // draws stays beside its command.
     auto* toolbar = new ToolStrip(this);
     toolbar->setObjectName(QStringLiteral("CombsToolBar"));
-    toolbar->AddGroup({gen, open, save});
+    toolbar->AddGroup({gen, open, save, xls});
     toolbar->AddGroup({copy, paste});
     toolbar->AddGroup({delSelected, undo});
     toolbar->AddGroup({delExists_}, {drawsExclude_});

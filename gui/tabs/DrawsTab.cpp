@@ -19,6 +19,7 @@
 #include "FileDialog.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "SheetExportRun.h"
 #include "RowCopy.h"
 #include "ToolStrip.h"
 #include "dialogs/DrawDialog.h"
@@ -86,6 +87,11 @@ DrawsTab::DrawsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
     auto* exportDraws = ctx_.Actions.Add(
         "DrawsExport", Q(texts::kDrawsTabExport), {}, Q(texts::kDrawsTabExportHint),
         [this] { return !ctx_.Ws.Archive().Draws().empty(); }, [this] { ExportDraws(); });
+    auto* xls = ctx_.Actions.Add(
+        "DrawsXlsExport", Q(texts::kDrawsXlsExport), {}, Q(texts::kDrawsXlsExportHint),
+        [this] { return !ctx_.Ws.Archive().Draws().empty(); },
+        [this] { ExportViewToSheet(ctx_, view_, Q(texts::kMainWindowDrawsTab), kForm); });
+    xls->setIconText(Q(texts::kExportIcon));
     auto* download = ctx_.Actions.Add("DrawsDownload", Q(texts::kDrawsTabDownload), QKeySequence(Qt::Key_F3),
                                       Q(texts::kDrawsTabDownloadHint), nullptr, [this] { DownloadDraws(); });
     // The download at start-up: ask, do it, or never (one radio group).
@@ -107,8 +113,8 @@ DrawsTab::DrawsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
         modes->addAction(action);
         modeActions << action;
     }
-    menuActions_ = {add,      edit,   del,         nullptr, sorted_,        nullptr,        info,          nullptr,
-                    download, import, exportDraws, nullptr, modeActions[0], modeActions[1], modeActions[2]};
+    menuActions_ = {add,      edit,   del,         nullptr, sorted_, nullptr,        info,           nullptr,
+                    download, import, exportDraws, xls,     nullptr, modeActions[0], modeActions[1], modeActions[2]};
     colours_ =
         ctx_.Actions.Add("ViewColorDraws", Q(texts::kViewColorDraws), {}, {}, nullptr, [this] { ToggleColours(); });
     colours_->setCheckable(true);
@@ -130,6 +136,7 @@ DrawsTab::DrawsTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
     toolbar->AddGroup({add, edit, del});
     toolbar->AddGroup({sorted_});
     toolbar->AddGroup({download});
+    toolbar->AddGroup({xls});
 
     auto* offsetRow = new QHBoxLayout;
     offsetRow->setContentsMargins(6, 2, 6, 2);

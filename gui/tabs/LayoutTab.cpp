@@ -19,6 +19,7 @@
 #include "ActionList.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "SheetExportRun.h"
 #include "ToolStrip.h"
 #include "app/UserOperation.h"
 #include "i18n/Texts.h"
@@ -78,7 +79,12 @@ LayoutTab::LayoutTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
         a.Add("LayoutFilter_Include", Q(texts::kGridFilterKeep), {}, {}, canFilter, [this] { FilterSelected(false); });
     auto* remove =
         a.Add("LayoutFilter_Exclude", Q(texts::kGridFilterRemove), {}, {}, canFilter, [this] { FilterSelected(true); });
-    menuActions_ = {calc, cmpCalc, nullptr, keep, remove, nullptr, gradient_};
+    auto* xls = a.Add(
+        "LayoutXlsExport", Q(texts::kLayoutXlsExport), {}, {},
+        [this] { return shown_ && matrix_->columnCount() > 2 && matrix_->rowCount() > 0; },
+        [this] { ExportViewToSheet(ctx_, matrix_, Q(texts::kMainWindowSchemeTab), kForm); });
+    xls->setIconText(Q(texts::kExportIcon));
+    menuActions_ = {calc, cmpCalc, nullptr, keep, remove, nullptr, gradient_, nullptr, xls};
     matrix_->addActions({keep, remove});
     matrix_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -87,6 +93,7 @@ LayoutTab::LayoutTab(GuiContext& ctx, QWidget* parent) : QWidget(parent), ctx_(c
     toolbar->AddGroup({calc}, {new QLabel(Q(texts::kLayoutLength), this), length_});
     toolbar->AddGroup({keep, remove});
     toolbar->AddGroup({gradient_});
+    toolbar->AddGroup({xls});
 
     auto* comparePanel = new QWidget(this);
     auto* panelRow = new QHBoxLayout(comparePanel);

@@ -18,6 +18,7 @@
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "RatingsRebuild.h"
+#include "SheetExportRun.h"
 #include "ToolStrip.h"
 #include "i18n/Texts.h"
 #include "models/RatingsModel.h"
@@ -63,6 +64,10 @@ void RatingsTab::BuildActions() {
         "RatingsExport", Q(texts::kRatingsTabExport), {}, {}, [this] { return !ctx_.Ws.Ratings().Table().Empty(); },
         [this] { Export(); });
     exportCsv->setIconText(Q(texts::kRatingsTabExportIcon));
+    auto* xls = a.Add(
+        "RatingsXlsExport", Q(texts::kRatingsXlsExport), {}, {}, [this] { return !ctx_.Ws.Ratings().Table().Empty(); },
+        [this] { ExportViewToSheet(ctx_, view_, Q(texts::kMainWindowRatingTab), kForm); });
+    xls->setIconText(Q(texts::kExportIcon));
     // The graphs of the selected rows' stakes and of their match counts.
     auto stakesGraphEnabled = [this] {
         return ctx_.Ws.Stakes().IsOpen() && ctx_.Ws.Stakes().File().Count() > 0 && !SelectedRows().empty();
@@ -99,13 +104,13 @@ void RatingsTab::BuildActions() {
     modes_[mode]->setChecked(true);
     model_->SetMode(static_cast<TEfficiencyMode>(mode));
 
-    menuActions_ = {refresh,      nullptr,      toScript, exportCsv, nullptr,   hitsGraph,
+    menuActions_ = {refresh,      nullptr,      toScript, exportCsv, xls,       nullptr,  hitsGraph,
                     profitsGraph, matchesGraph, nullptr,  modes_[0], modes_[1], modes_[2]};
 
     auto* toolbar = new ToolStrip(this);
     toolbar->setObjectName(QStringLiteral("RatingsToolBar"));
     toolbar->AddGroup({refresh});
-    toolbar->AddGroup({toScript, exportCsv});
+    toolbar->AddGroup({toScript, exportCsv, xls});
     toolbar->AddGroup({hitsGraph, profitsGraph, matchesGraph});
     toolbar->AddGroup({modes_[0], modes_[1], modes_[2]});
     view_->addActions({refresh, toScript, exportCsv, hitsGraph, profitsGraph, matchesGraph});

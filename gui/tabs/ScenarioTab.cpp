@@ -19,6 +19,7 @@
 #include "FileDialog.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "SheetExportRun.h"
 #include "ToolStrip.h"
 #include "app/ScriptInput.h"
 #include "dialogs/ScriptItemDialog.h"
@@ -116,8 +117,12 @@ void ScenarioTab::BuildActions() {
     up->setIconText(Q(texts::kScenarioTabUpIcon));
     down->setIconText(Q(texts::kScenarioTabDownIcon));
 
-    menuActions_ = {open,    save, load,  nullptr, add, empty, clone,  edit,
-                    nullptr, del,  clear, nullptr, up,  down,  nullptr};
+    auto* xls = a.Add("ScriptXlsExport", Q(texts::kScenarioXlsExport), {}, {}, hasLines,
+                      [this] { ExportViewToSheet(ctx_, view_, Q(texts::kMainWindowScenarioTab), kForm); });
+    xls->setIconText(Q(texts::kExportIcon));
+
+    menuActions_ = {open, save,    load, xls,   nullptr, add, empty, clone,
+                    edit, nullptr, del,  clear, nullptr, up,  down,  nullptr};
     menuActions_ += run_->MenuActions();
     menuActions_ << nullptr << library_->MenuActions();
 

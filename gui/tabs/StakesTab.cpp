@@ -15,6 +15,7 @@
 #include "GuiText.h"
 #include "LogsDeletion.h"
 #include "QtUiHooks.h"
+#include "SheetExportRun.h"
 #include "RatingsRebuild.h"
 #include "StakesDelegate.h"
 #include "ToolStrip.h"
@@ -138,14 +139,18 @@ void StakesTab::BuildActions() {
     logDelete->setIconText(Q(texts::kStakesTabLogDeleteIcon));
     graph->setIconText(Q(texts::kStakesTabGraphIcon));
 
-    menuActions_ = {add_,    random, selected, all,     nullptr, del,  filter,   clear,
-                    nullptr, check,  graph,    nullptr, scroll_, log_, logDelete};
+    auto* xls = a.Add("StakesXlsExport", Q(texts::kStakesXlsExport), {}, {}, hasRecords,
+                      [this] { ExportViewToSheet(ctx_, view_, Q(texts::kMainWindowStakesTab), kForm); });
+    xls->setIconText(Q(texts::kExportIcon));
+
+    menuActions_ = {add_,    random, selected, all, nullptr, del,     filter, clear,
+                    nullptr, check,  graph,    xls, nullptr, scroll_, log_,   logDelete};
 
     auto* toolbar = new ToolStrip(this);
     toolbar->setObjectName(QStringLiteral("StakesToolBar"));
     toolbar->AddGroup({add_, random, selected, all});
     toolbar->AddGroup({del, filter, clear});
-    toolbar->AddGroup({check, graph});
+    toolbar->AddGroup({check, graph, xls});
     toolbar->AddGroup({scroll_, log_, logDelete});
 
     // Delete removes stakes only while the grid has the focus: in another

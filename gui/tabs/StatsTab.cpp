@@ -18,6 +18,7 @@
 #include "ActionList.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
+#include "SheetExportRun.h"
 #include "RowCopy.h"
 #include "StatsChart.h"
 #include "app/StatisticsService.h"
@@ -116,7 +117,12 @@ void StatsTab::BuildActions() {
     definition_ = a.Add(
         "StatFilter_Definition", Q(texts::kStatsTabApplyFilter), QKeySequence(), Q(texts::kStatsTabApplyFilterHint),
         [this] { return CanApplyDefinition(); }, [this] { ApplyDefinition(); });
-    menuActions_ = {calc_, nullptr, prefetch_, totalLine_, nullptr, include_, exclude_, definition_};
+    xls_ = a.Add(
+        "DrawsStatExportToExcel", Q(texts::kDrawsStatExportToExcel), QKeySequence(), {},
+        [this] { return model_ && model_->rowCount() > 0; },
+        [this] { ExportViewToSheet(ctx_, table_, Q(texts::kMainWindowStats), kForm); });
+    xls_->setIconText(Q(texts::kExportIcon));
+    menuActions_ = {calc_, nullptr, prefetch_, totalLine_, nullptr, include_, exclude_, definition_, nullptr, xls_};
 }
 
 void StatsTab::BuildLayout() {
@@ -145,6 +151,7 @@ void StatsTab::BuildLayout() {
     tools->AddGroup({totalLine_});
     tools->AddGroup({include_, exclude_});
     tools->AddGroup({definition_});
+    tools->AddGroup({xls_});
 
     auto* top = new QHBoxLayout;
     top->addWidget(methods_, 1);

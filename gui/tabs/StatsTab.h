@@ -93,6 +93,7 @@ class StatsTab : public QWidget {
     QAction* include_ = nullptr;
     QAction* exclude_ = nullptr;
     QAction* definition_ = nullptr;
+    QAction* xls_ = nullptr;
     QComboBox* methods_ = nullptr;
     QSpinBox* window_ = nullptr;
     QSplitter* splitter_ = nullptr;

@@ -12,6 +12,7 @@
 #include "TestCountInput.h"
 #include "ListLayout.h"
 #include "QtUiHooks.h"
+#include "SheetExportRun.h"
 #include "ToolStrip.h"
 #include "dialogs/StakeDialog.h"
 #include "dialogs/TableDialog.h"
@@ -52,12 +53,17 @@ void TablesTab::BuildActions() {
         "TablesStakeTest", Q(texts::kTablesStakeTestAction), {}, {},
         [this, canStake] { return canStake() && ctx_.Ws.Archive().Draws().size() > 1 && !SelectedRows().empty(); },
         [this] { Test(); });
-    menuActions_ = {add, del, nullptr, stake, test};
+    auto* xls = a.Add(
+        "TablesXlsExport", Q(texts::kTablesXlsExport), {}, {}, [this] { return model_->rowCount() > 0; },
+        [this] { ExportViewToSheet(ctx_, view_, Q(texts::kMainWindowRegularsTab), "TFormMain"); });
+    xls->setIconText(Q(texts::kExportIcon));
+    menuActions_ = {add, del, nullptr, stake, test, nullptr, xls};
 
     auto* toolbar = new ToolStrip(this);
     toolbar->setObjectName(QStringLiteral("TablesToolBar"));
     toolbar->AddGroup({add, del});
     toolbar->AddGroup({stake, test});
+    toolbar->AddGroup({xls});
     view_->addActions({add, del, stake, test});
     connect(view_, &QTableView::doubleClicked, stake, &QAction::trigger);
 
