@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <cstdio>
@@ -95,6 +96,10 @@ TEST_F(SheetExport, DrawsGoWithTheChosenColumnsAndTitleBlock) {
     Export(
         "DrawsXlsExport",
         [&](ExportDialog& d) {
+            test::SavePicture(&d, "export-sheet-page.png");
+            d.Pages()->setCurrentIndex(1);
+            test::SavePicture(&d, "export-columns-page.png");
+            d.Pages()->setCurrentIndex(0);
             EXPECT_EQ(d.Title()->text(), QStringLiteral("Архив тиражей"));
             EXPECT_EQ(d.SheetName()->text(), QStringLiteral("Архив тиражей"));
             EXPECT_EQ(d.Mode()->currentIndex(), 0);
