@@ -55,14 +55,27 @@ void TTableSheet::Line(std::string_view line) {
         captions_ = TabCells(line);
         return;
     }
-    std::vector<std::string> cells = TabCells(line);
-    if (line.empty()) cells.clear();
     if (!started_) {
+        std::vector<std::string> cells = TabCells(line);
+        if (line.empty()) cells.clear();
         buffered_.push_back(std::move(cells));
         if (buffered_.size() >= kSampleRows) Start();
         return;
     }
-    Write(cells);
+    // The views point into the line, which lives until the row is written.
+    // Cells are short: a plain loop finds their ends sooner than a search
+    // call per cell.
+    cells_.clear();
+    if (!line.empty()) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '\t') continue;
+            cells_.push_back(line.substr(start, i - start));
+            start = i + 1;
+        }
+        cells_.push_back(line.substr(start));
+    }
+    Write(cells_);
 }
 
 void TTableSheet::Start() {
@@ -125,18 +138,21 @@ void TTableSheet::Start() {
         sources_.push_back(f.SourceId);
     }
     writer_ = std::make_unique<office::TSheetWriter>(target_, layout);
-    for (const auto& row : buffered_) Write(row);
+    for (const auto& row : buffered_) {
+        cells_.assign(row.begin(), row.end());
+        Write(cells_);
+    }
     buffered_.clear();
     buffered_.shrink_to_fit();
 }
 
-void TTableSheet::Write(const std::vector<std::string>& cells) {
-    std::vector<std::string> out(sources_.size());
+void TTableSheet::Write(std::span<const std::string_view> cells) {
+    row_.assign(sources_.size(), std::string_view());
     for (std::size_t k = 0; k < sources_.size(); ++k) {
         const auto source = static_cast<std::size_t>(sources_[k]);
-        if (source < cells.size()) out[k] = cells[source];
+        if (source < cells.size()) row_[k] = cells[source];
     }
-    writer_->AddRow(out);
+    writer_->AddRow(std::span<const std::string_view>(row_));
 }
 
 std::uint64_t TTableSheet::Finish() {
