@@ -66,6 +66,7 @@ class TTableSheet {
     std::vector<std::string> captions_;
     std::vector<std::vector<std::string>> buffered_;
     std::vector<int> sources_;  // the view's column of each written column
+    bool inOrder_ = false;      // sources_ is 0, 1, 2, ...
     // The cells of the line at hand and of the row written, reused from line
     // to line.
     std::vector<std::string_view> cells_, row_;

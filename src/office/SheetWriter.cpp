@@ -172,6 +172,19 @@ struct TSheetWriter::TState {
         Zip.Write(Chunk);
         Used = 0;
     }
+
+    // The tags of a data cell of column c with a fill, its style registered
+    // when first used.
+    const TCellTags& FilledTags(std::size_t c, std::uint32_t colour) {
+        const std::uint64_t key = std::uint64_t{c} << 32 | colour;
+        auto found = Filled.find(key);
+        if (found == Filled.end()) {
+            xml::TCellStyle style = ColumnStyles[c];
+            style.Fill = colour & 0xFFFFFF;
+            found = Filled.emplace(key, TCellTags(Styles.Add(style))).first;
+        }
+        return found->second;
+    }
 };
 
 TSheetWriter::TSheetWriter(const std::filesystem::path& target, TSheetLayout layout, TZipOptions zip)
@@ -332,16 +345,7 @@ void TSheetWriter::AddRow(std::span<const std::string_view> cells, std::span<con
         char* p = xml::Put(s.Reserve(room), "<row>");
         for (std::size_t c = 0; c < count; ++c) {
             const TCellTags* tags = &s.Columns[c];
-            if (c < fills.size() && fills[c] != kNoFill) {
-                const std::uint64_t key = std::uint64_t{c} << 32 | fills[c];
-                auto found = s.Filled.find(key);
-                if (found == s.Filled.end()) {
-                    xml::TCellStyle style = s.ColumnStyles[c];
-                    style.Fill = fills[c] & 0xFFFFFF;
-                    found = s.Filled.emplace(key, TCellTags(s.Styles.Add(style))).first;
-                }
-                tags = &found->second;
-            }
+            if (c < fills.size() && fills[c] != kNoFill) tags = &s.FilledTags(c, fills[c]);
             const std::string_view text = cells[c];
             if (text.empty()) {
                 p = Put(p, tags->Blank);
