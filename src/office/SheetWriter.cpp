@@ -16,6 +16,7 @@
 #include "model/Format.h"
 #include "model/TextUtil.h"
 #include "office/SheetXml.h"
+#include "office/WorkbookParts.h"
 
 namespace corvel::office {
 namespace {
@@ -26,11 +27,6 @@ constexpr std::uint32_t kSheetColumns = 16'384;
 // The sheet's XML is handed to the zip writer in pieces of about this size.
 constexpr std::size_t kChunkBytes = 1 << 20;
 
-constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-constexpr std::string_view kMainSpace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr std::string_view kRelationSpace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view kPackageRelations = "http://schemas.openxmlformats.org/package/2006/relationships";
-
 // The bytes of the first `count` UTF-8 characters.
 std::size_t Utf8Prefix(std::string_view s, std::size_t count) {
     std::size_t i = 0;
@@ -39,20 +35,6 @@ std::size_t Utf8Prefix(std::string_view s, std::size_t count) {
         while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
     }
     return i;
-}
-
-// The letters of a column (0-based): A .. Z, AA .. XFD.
-std::string ColumnLetters(std::uint32_t column) {
-    std::string letters;
-    for (std::uint32_t n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters;
-}
-
-std::string Escaped(std::string_view text) {
-    std::string out(xml::MaxTextBytes(text.size()), '\0');
-    out.resize(static_cast<std::size_t>(xml::PutText(out.data(), text) - out.data()));
-    return out;
 }
 
 // An opening tag, kept in a block of fixed size so that it is copied with one
@@ -85,15 +67,6 @@ struct TCellTags {
 // The most bytes a cell takes besides its text: the block of its opening tag
 // and the closing tags.
 constexpr std::size_t kMostTagBytes = TTag::kBlock + 32;
-
-// The element of the sheet's used range, padded with blanks to the length of
-// the largest one so that it can be rewritten in place.
-std::string Dimension(std::uint32_t lastColumn, std::uint32_t lastRow) {
-    const std::size_t longest = std::string_view("<dimension ref=\"A1:XFD1048576\"/>").size();
-    std::string d = "<dimension ref=\"A1:" + ColumnLetters(lastColumn) + std::to_string(lastRow) + "\"/>";
-    d.resize(std::max(longest, d.size()), ' ');
-    return d;
-}
 
 std::string UtcNow() {
     const std::time_t t = std::time(nullptr);
@@ -248,9 +221,9 @@ void TSheetWriter::StartSheet() {
     }
     s.SheetNames.push_back(name);
     const auto lastColumn = static_cast<std::uint32_t>(std::max<std::size_t>(layout_.Columns.size(), 1) - 1);
+    // The used range is known when the sheet ends; room is left for the largest.
     s.Zip.Begin("xl/worksheets/sheet" + std::to_string(number) + ".xml",
-                std::string(kDeclaration) + "<worksheet xmlns=\"" + std::string(kMainSpace) + "\" xmlns:r=\"" +
-                    std::string(kRelationSpace) + "\">" + Dimension(lastColumn, kMaxSheetRows));
+                xml::WorksheetHead(lastColumn, kMaxSheetRows - 1));
 
     std::string x = "<sheetViews><sheetView";
     if (number == 1) x += " tabSelected=\"1\"";
@@ -269,7 +242,8 @@ void TSheetWriter::StartSheet() {
     auto textCell = [&](unsigned style, std::string_view text) {
         const TCellTags tags(style);
         if (text.empty()) return std::string(tags.Blank.View());
-        return std::string((xml::KeepsSpaces(text) ? tags.Spaced : tags.Text).View()) + Escaped(text) + "</t></is></c>";
+        return std::string((xml::KeepsSpaces(text) ? tags.Spaced : tags.Text).View()) + xml::Escaped(text) +
+               "</t></is></c>";
     };
     auto row = [&](std::uint32_t r, const std::string& cells) {
         x += "<row r=\"" + std::to_string(r + 1) + "\">" + cells + "</row>";
@@ -321,8 +295,7 @@ void TSheetWriter::EndSheet() {
     s.Append(x);
     s.HandOver();
     const auto lastColumn = static_cast<std::uint32_t>(std::max<std::size_t>(layout_.Columns.size(), 1) - 1);
-    s.Zip.ReplaceHead(std::string(kDeclaration) + "<worksheet xmlns=\"" + std::string(kMainSpace) + "\" xmlns:r=\"" +
-                      std::string(kRelationSpace) + "\">" + Dimension(lastColumn, s.NextRow));
+    s.Zip.ReplaceHead(xml::WorksheetHead(lastColumn, s.NextRow - 1));
     s.Zip.End();
 }
 
@@ -370,76 +343,7 @@ void TSheetWriter::Commit() {
         EndSheet();
         s.Zip.Add("xl/styles.xml", s.Styles.Xml());
 
-        const std::size_t sheets = s.SheetNames.size();
-        std::string book = std::string(kDeclaration) + "<workbook xmlns=\"" + std::string(kMainSpace) +
-                           "\" xmlns:r=\"" + std::string(kRelationSpace) +
-                           "\"><bookViews><workbookView xWindow=\"240\" yWindow=\"15\" windowWidth=\"16095\" "
-                           "windowHeight=\"9660\"/></bookViews><sheets>";
-        std::string bookRelations =
-            std::string(kDeclaration) + "<Relationships xmlns=\"" + std::string(kPackageRelations) + "\">";
-        std::string types =
-            std::string(kDeclaration) +
-            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-            "<Override PartName=\"/xl/workbook.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-            "<Override PartName=\"/xl/styles.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-            "<Override PartName=\"/docProps/core.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-            "<Override PartName=\"/docProps/app.xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>";
-        std::string titles;
-        for (std::size_t i = 1; i <= sheets; ++i) {
-            const std::string n = std::to_string(i);
-            const std::string name = Escaped(s.SheetNames[i - 1]);
-            book += "<sheet name=\"" + name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-            bookRelations += "<Relationship Id=\"rId" + n + "\" Type=\"" + std::string(kRelationSpace) +
-                             "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
-            types += "<Override PartName=\"/xl/worksheets/sheet" + n +
-                     ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+"
-                     "xml\"/>";
-            titles += "<vt:lpstr>" + name + "</vt:lpstr>";
-        }
-        book += "</sheets></workbook>";
-        bookRelations += "<Relationship Id=\"rId" + std::to_string(sheets + 1) + "\" Type=\"" +
-                         std::string(kRelationSpace) + "/styles\" Target=\"styles.xml\"/></Relationships>";
-        types += "</Types>";
-        s.Zip.Add("xl/workbook.xml", book);
-        s.Zip.Add("xl/_rels/workbook.xml.rels", bookRelations);
-        s.Zip.Add("[Content_Types].xml", types);
-        s.Zip.Add("_rels/.rels", std::string(kDeclaration) + "<Relationships xmlns=\"" +
-                                     std::string(kPackageRelations) + "\"><Relationship Id=\"rId1\" Type=\"" +
-                                     std::string(kRelationSpace) +
-                                     "/officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" "
-                                     "Type=\"" +
-                                     std::string(kPackageRelations) +
-                                     "/metadata/core-properties\" Target=\"docProps/core.xml\"/><Relationship "
-                                     "Id=\"rId3\" Type=\"" +
-                                     std::string(kRelationSpace) +
-                                     "/extended-properties\" Target=\"docProps/app.xml\"/></Relationships>");
-        const std::string now = UtcNow();
-        s.Zip.Add("docProps/core.xml",
-                  std::string(kDeclaration) +
-                      "<cp:coreProperties "
-                      "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-                      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><dcterms:created "
-                      "xsi:type=\"dcterms:W3CDTF\">" +
-                      now + "</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + now +
-                      "</dcterms:modified></cp:coreProperties>");
-        s.Zip.Add("docProps/app.xml",
-                  std::string(kDeclaration) +
-                      "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
-                      "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
-                      "<DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop><HeadingPairs><vt:vector size=\"2\" "
-                      "baseType=\"variant\"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant><vt:variant>"
-                      "<vt:i4>" +
-                      std::to_string(sheets) + "</vt:i4></vt:variant></vt:vector></HeadingPairs><TitlesOfParts>" +
-                      "<vt:vector size=\"" + std::to_string(sheets) + "\" baseType=\"lpstr\">" + titles +
-                      "</vt:vector></TitlesOfParts><LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc>"
-                      "<HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion></Properties>");
+        for (const xml::TPackagePart& part : xml::PackageParts(s.SheetNames, UtcNow())) s.Zip.Add(part.Name, part.Xml);
         // Flushed to the disk before it takes the target's name.
         s.Zip.Finish();
     } catch (const ECorvelError&) {

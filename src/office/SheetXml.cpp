@@ -121,6 +121,12 @@ char* PutText(char* out, std::string_view text) {
     return out;
 }
 
+std::string Escaped(std::string_view text) {
+    std::string out(MaxTextBytes(text.size()), '\0');
+    out.resize(static_cast<std::size_t>(PutText(out.data(), text) - out.data()));
+    return out;
+}
+
 bool KeepsSpaces(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     return !text.empty() && (blank(text.front()) || blank(text.back()));

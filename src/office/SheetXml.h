@@ -38,6 +38,7 @@ char* PutUnsigned(char* out, std::uint64_t value);
 // do; bytes that are not UTF-8 as U+FFFD. At most kMaxCellUnits UTF-16 units
 // are kept.
 char* PutText(char* out, std::string_view text);
+std::string Escaped(std::string_view text);
 
 // Whether the text must be kept with its blanks: it starts or ends with one.
 bool KeepsSpaces(std::string_view text);
