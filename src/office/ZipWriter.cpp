@@ -215,29 +215,30 @@ TZipWriter::~TZipWriter() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void TZipWriter::Fail(int err) const { ThrowSystem(err); }
-
-void TZipWriter::Flush() {
+void TZipWriter::WriteOut(std::string_view bytes) {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail(errno);
+            ThrowSystem(errno);
         }
         done += static_cast<std::size_t>(n);
     }
+}
+
+void TZipWriter::Flush() {
+    WriteOut(buffer_);
     buffer_.clear();
 }
 
+// Small pieces gather in the buffer; a large one goes out as it is.
 void TZipWriter::Put(std::string_view bytes) {
     if (buffer_.size() + bytes.size() > kBufferBytes) Flush();
-    if (bytes.size() >= kBufferBytes) {
-        buffer_.assign(bytes);
-        Flush();
-    } else {
+    if (bytes.size() >= kBufferBytes)
+        WriteOut(bytes);
+    else
         buffer_ += bytes;
-    }
     offset_ += bytes.size();
 }
 
@@ -247,7 +248,7 @@ void TZipWriter::WriteAt(std::uint64_t offset, std::string_view bytes) {
         const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail(errno);
+            ThrowSystem(errno);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -494,10 +495,10 @@ void TZipWriter::Finish() {
     Put16(end, 0);  // comment
     Put(end);
     Flush();
-    if (::fsync(fd_) != 0) Fail(errno);
+    if (::fsync(fd_) != 0) ThrowSystem(errno);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) Fail(errno);
+    if (::close(fd) != 0) ThrowSystem(errno);
 }
 
 }  // namespace corvel::office

@@ -84,8 +84,8 @@ class TZipWriter {
     void Collect(bool wait);
     void Put(std::string_view bytes);
     void Flush();
+    void WriteOut(std::string_view bytes);
     void WriteAt(std::uint64_t offset, std::string_view bytes);
-    [[noreturn]] void Fail(int err) const;
 
     TZipOptions options_;
     int fd_ = -1;
