@@ -127,35 +127,6 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
-bool KeepsSpaces(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    return !text.empty() && (blank(text.front()) || blank(text.back()));
-}
-
-char* PutNumber(char* out, std::string_view t) {
-    const std::size_t n = t.size();
-    if (n == 0 || n > 17) return nullptr;
-    const std::size_t first = t[0] == '-' ? 1 : 0;
-    // No leading zero: "0" and "0.5" are numbers, "012" stays a text.
-    if (first == n || (t[first] == '0' && first + 1 < n && t[first + 1] >= '0' && t[first + 1] <= '9')) return nullptr;
-    if (first) *out++ = '-';
-    std::size_t digits = 0;
-    bool separator = false;
-    for (std::size_t k = first; k < n; ++k) {
-        const char c = t[k];
-        if (static_cast<unsigned char>(c - '0') < 10) {
-            ++digits;
-            *out++ = c;
-        } else if ((c == '.' || c == ',') && !separator && k > first && k + 1 < n) {
-            separator = true;
-            *out++ = '.';
-        } else {
-            return nullptr;
-        }
-    }
-    return digits <= 15 ? out : nullptr;
-}
-
 std::string ColumnWidthText(double characters) {
     if (!(characters > 0)) return "0";
     // Widths are kept as characters of the default font's digits (7 pixels)

@@ -41,14 +41,39 @@ char* PutText(char* out, std::string_view text);
 std::string Escaped(std::string_view text);
 
 // Whether the text must be kept with its blanks: it starts or ends with one.
-bool KeepsSpaces(std::string_view text);
+inline bool KeepsSpaces(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    return !text.empty() && (blank(text.front()) || blank(text.back()));
+}
 
 // When the text reads as a whole or decimal number the sheet may hold as one
 // without changing what is shown (an optional minus, digits without a
 // leading zero or a single 0, an optional "." or "," and digits, 15 digits at
 // most), writes it as the value of a cell, with "," made ".", and returns the
 // end; else returns nullptr, having written up to 17 bytes of no use.
-char* PutNumber(char* out, std::string_view text);
+inline char* PutNumber(char* out, std::string_view t) {
+    const std::size_t n = t.size();
+    if (n == 0 || n > 17) return nullptr;
+    const std::size_t first = t[0] == '-' ? 1 : 0;
+    // No leading zero: "0" and "0.5" are numbers, "012" stays a text.
+    if (first == n || (t[first] == '0' && first + 1 < n && t[first + 1] >= '0' && t[first + 1] <= '9')) return nullptr;
+    if (first) *out++ = '-';
+    std::size_t digits = 0;
+    bool separator = false;
+    for (std::size_t k = first; k < n; ++k) {
+        const char c = t[k];
+        if (static_cast<unsigned char>(c - '0') < 10) {
+            ++digits;
+            *out++ = c;
+        } else if ((c == '.' || c == ',') && !separator && k > first && k + 1 < n) {
+            separator = true;
+            *out++ = '.';
+        } else {
+            return nullptr;
+        }
+    }
+    return digits <= 15 ? out : nullptr;
+}
 
 // A column width in characters as the sheet stores it: the characters plus
 // the padding of a cell, in steps of 1/256 of a character.
