@@ -5,13 +5,15 @@
 // list written as an .lcv file by the program's own writer, in the same run.
 // Both end durably on the disk. The lines are made before the clock starts,
 // as the command's part of the work (their making is timed and shown apart).
-// The target is at most 4x. Each of three runs times both, one right after
-// the other, and the best ratio of a run counts (the two under the same load
-// of a shared machine); the ratio of the best times is shown too. The workbook is read back once with the program's own
+// The target is at most 4x, for the ratio of the best times of three runs;
+// the best ratio within one run (the two timed one right after the other)
+// is shown too, and the processor time of each, which on a machine shared
+// with other work tells the work done from the waiting. The workbook is read back once with the program's own
 // reader: a book read wrong fails the run (exit status 1), a missed target is only reported.
 //
 // Usage: corvel_sheet_bench [--quick]   (--quick: 20,000 combinations, one run)
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,17 @@ using namespace corvel;
 constexpr double kTarget = 4.0;
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The processor time of the whole process (all its threads) so far: on a
+// machine shared with other work it tells the work done from the waiting.
+double CpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "corvel_sheet_bench: %s\n", what.c_str());
@@ -103,12 +116,15 @@ int main(int argc, char** argv) {
     const int runs = quick ? 1 : 3;
     for (int run = 0; run < runs; ++run) {
         t0 = std::chrono::steady_clock::now();
+        double cpu0 = CpuMs();
         WriteCombsFile(dir / "list.lcv", list);
-        const double lcv = Ms(std::chrono::steady_clock::now() - t0);
+        const double lcv = Ms(std::chrono::steady_clock::now() - t0), lcvCpu = CpuMs() - cpu0;
         t0 = std::chrono::steady_clock::now();
+        cpu0 = CpuMs();
         WriteSheet(files, dir / "list.xlsx", lines);
-        const double sheet = Ms(std::chrono::steady_clock::now() - t0);
-        std::printf("run %d: .lcv %.1f ms, .xlsx %.1f ms, ratio %.2f\n", run + 1, lcv, sheet, sheet / lcv);
+        const double sheet = Ms(std::chrono::steady_clock::now() - t0), sheetCpu = CpuMs() - cpu0;
+        std::printf("run %d: .lcv %.1f ms (processor %.1f ms), .xlsx %.1f ms (processor %.1f ms), ratio %.2f\n",
+                    run + 1, lcv, lcvCpu, sheet, sheetCpu, sheet / lcv);
         bestLcv = std::min(bestLcv, lcv);
         bestSheet = std::min(bestSheet, sheet);
         bestRatio = std::min(bestRatio, sheet / lcv);
@@ -127,10 +143,10 @@ int main(int argc, char** argv) {
     std::printf(
         "%zu combinations: .lcv file (%ju bytes) best %.1f ms, .xlsx workbook (%ju bytes) best %.1f ms\n"
         "(making the command's lines: %.1f ms, not counted)\n"
-        "best ratio of a run %.2f (of the best times %.2f), target <= %.1fx: %s\n",
+        "ratio of the best times %.2f, target <= %.1fx: %s (best ratio within a run %.2f)\n",
         count, static_cast<std::uintmax_t>(fs::file_size(dir / "list.lcv")), bestLcv,
-        static_cast<std::uintmax_t>(fs::file_size(dir / "list.xlsx")), bestSheet, making, bestRatio,
-        bestSheet / bestLcv, kTarget, bestRatio <= kTarget ? "ok" : "MISSED");
+        static_cast<std::uintmax_t>(fs::file_size(dir / "list.xlsx")), bestSheet, making, bestSheet / bestLcv, kTarget,
+        bestSheet / bestLcv <= kTarget ? "ok" : "MISSED", bestRatio);
     if (quick) std::printf("(quick run: the timings are not representative)\n");
     std::error_code ec;
     fs::remove_all(dir, ec);
