@@ -1,6 +1,8 @@
 #include "app/SheetExport.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <ctime>
 
 #include "i18n/Texts.h"
@@ -55,14 +57,37 @@ void TTableSheet::Line(std::string_view line) {
         captions_ = TabCells(line);
         return;
     }
-    std::vector<std::string> cells = TabCells(line);
-    if (line.empty()) cells.clear();
     if (!started_) {
+        std::vector<std::string> cells = TabCells(line);
+        if (line.empty()) cells.clear();
         buffered_.push_back(std::move(cells));
         if (buffered_.size() >= kSampleRows) Start();
         return;
     }
-    Write(cells);
+    // The views point into the line, which lives until the row is written.
+    cells_.clear();
+    if (!line.empty()) {
+        std::size_t start = 0;
+        auto cellTo = [&](std::size_t tab) {
+            cells_.push_back(line.substr(start, tab - start));
+            start = tab + 1;
+        };
+        // Eight bytes at a time: a byte of the word is 0x80 where a tab is.
+        static_assert(std::endian::native == std::endian::little);
+        std::size_t i = 0;
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kTabs = 0x0909090909090909ULL;
+        for (; i + 8 <= line.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, line.data() + i, 8);
+            const std::uint64_t x = word ^ kTabs;
+            for (std::uint64_t tabs = ~(((x & kLow7) + kLow7) | x | kLow7); tabs != 0; tabs &= tabs - 1)
+                cellTo(i + static_cast<std::size_t>(std::countr_zero(tabs) / 8));
+        }
+        for (; i < line.size(); ++i)
+            if (line[i] == '\t') cellTo(i);
+        cells_.push_back(line.substr(start));
+    }
+    Write(cells_);
 }
 
 void TTableSheet::Start() {
@@ -124,19 +149,30 @@ void TTableSheet::Start() {
                                   ExportWidth(f.WidthText)});
         sources_.push_back(f.SourceId);
     }
+    inOrder_ = true;
+    for (std::size_t k = 0; k < sources_.size(); ++k) inOrder_ = inOrder_ && sources_[k] == static_cast<int>(k);
     writer_ = std::make_unique<office::TSheetWriter>(target_, layout);
-    for (const auto& row : buffered_) Write(row);
+    for (const auto& row : buffered_) {
+        cells_.assign(row.begin(), row.end());
+        Write(cells_);
+    }
     buffered_.clear();
     buffered_.shrink_to_fit();
 }
 
-void TTableSheet::Write(const std::vector<std::string>& cells) {
-    std::vector<std::string> out(sources_.size());
+void TTableSheet::Write(std::span<const std::string_view> cells) {
+    // The view's columns as they stand (no parameters chose others): the
+    // line's cells go as they are.
+    if (inOrder_ && cells.size() >= sources_.size()) {
+        writer_->AddRow(cells.first(sources_.size()));
+        return;
+    }
+    row_.assign(sources_.size(), std::string_view());
     for (std::size_t k = 0; k < sources_.size(); ++k) {
         const auto source = static_cast<std::size_t>(sources_[k]);
-        if (source < cells.size()) out[k] = cells[source];
+        if (source < cells.size()) row_[k] = cells[source];
     }
-    writer_->AddRow(out);
+    writer_->AddRow(std::span<const std::string_view>(row_));
 }
 
 std::uint64_t TTableSheet::Finish() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,7 @@ class TTableSheet {
 
   private:
     void Start();
-    void Write(const std::vector<std::string>& cells);
+    void Write(std::span<const std::string_view> cells);
 
     const DataFiles& files_;
     std::filesystem::path target_;
@@ -65,6 +66,10 @@ class TTableSheet {
     std::vector<std::string> captions_;
     std::vector<std::vector<std::string>> buffered_;
     std::vector<int> sources_;  // the view's column of each written column
+    bool inOrder_ = false;      // sources_ is 0, 1, 2, ...
+    // The cells of the line at hand and of the row written, reused from line
+    // to line.
+    std::vector<std::string_view> cells_, row_;
     std::unique_ptr<office::TSheetWriter> writer_;
     bool started_ = false;
 };

@@ -8,13 +8,16 @@
 #include <string_view>
 #include <vector>
 
-// Writing a list or grid as a formatted .xlsx workbook (libxlsxwriter, rows
-// streamed to the disk so memory stays small however long the list): a title
-// block, a caption row with borders and the data rows below it. A list longer
-// than one sheet goes on to further sheets, each with the caption row on top.
-// The workbook is written to a temporary file beside the target and renamed
-// over it only when complete, so an error or a stop leaves no half-written
-// file and an older file of that name as it was.
+#include "office/ZipWriter.h"
+
+// Writing a list or grid as a formatted .xlsx workbook: a title block, a
+// caption row with borders and the data rows below it. A list longer than one
+// sheet goes on to further sheets, each with the caption row on top. The rows
+// are turned into the sheet's XML as they come and streamed through the zip
+// writer, so memory stays small however long the list. The workbook is
+// written to a temporary file beside the target and renamed over it only when
+// complete, so an error or a stop leaves no half-written file and an older
+// file of that name as it was.
 namespace corvel::office {
 
 enum class EAlign : std::uint8_t { Left, Right, Centre };
@@ -56,15 +59,19 @@ inline constexpr std::uint32_t kNoFill = 0xFFFFFFFFu;
 class TSheetWriter {
   public:
     // Throws ECorvelError (texts::kSheetWriteError) when the workbook cannot be
-    // started.
-    TSheetWriter(const std::filesystem::path& target, TSheetLayout layout);
+    // started (also for more columns than a sheet has). The zip options are
+    // for tests and measurements.
+    TSheetWriter(const std::filesystem::path& target, TSheetLayout layout, TZipOptions zip = {});
     ~TSheetWriter();
     TSheetWriter(const TSheetWriter&) = delete;
     TSheetWriter& operator=(const TSheetWriter&) = delete;
 
     // One data row: a text that reads as a whole or decimal number (at most
-    // 15 digits, no leading zeros) is written as a number, any other as text.
-    // `fills`, when not empty, gives each cell's fill colour (kNoFill: none).
+    // 15 digits, no leading zeros) is written as a number, any other as text
+    // (cut at the 32,767 characters a cell holds). Cells past the last column
+    // are left out. `fills`, when not empty, gives each cell's fill colour
+    // (kNoFill: none).
+    void AddRow(std::span<const std::string_view> cells, std::span<const std::uint32_t> fills = {});
     void AddRow(std::span<const std::string> cells, std::span<const std::uint32_t> fills = {});
     std::uint64_t Rows() const { return rows_; }
     // Writes the workbook out and renames it over the target; throws on error
@@ -74,6 +81,8 @@ class TSheetWriter {
   private:
     struct TState;
     void StartSheet();
+    void EndSheet();
+    [[noreturn]] void Fail(const std::exception& e) const;
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     TSheetLayout layout_;
