@@ -11,7 +11,6 @@
 #include "model/Format.h"
 #include "model/IniFile.h"
 #include "model/TextUtil.h"
-#include "office/SheetWriter.h"
 
 namespace corvel::app {
 namespace {
@@ -29,14 +28,6 @@ bool LooksNumeric(std::string_view t) {
 }
 
 std::size_t Characters(std::string_view s) { return Utf8Characters(s).size(); }
-
-std::string NowText() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return Format("%.2d.%.2d.%.4d %.2d:%.2d:%.2d",
-                  {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec});
-}
 
 }  // namespace
 
@@ -133,25 +124,7 @@ void TTableSheet::Start() {
         ini.Save(*options_.SaveParameters);
     }
 
-    office::TSheetLayout layout;
-    layout.Title = p.Title;
-    layout.Notes = p.Notes;
-    if (p.ShowCreateTime) layout.DateLine = Format(texts::kSheetCreatedLine, {NowText()});
-    layout.Orientation = p.Orientation;
-    layout.BaseFontSize = p.BaseFontSize;
-    layout.SheetName = p.SheetName;
-    for (const TExportField& f : p.Fields) {
-        if (!f.Checked) continue;
-        layout.Columns.push_back({f.Caption,
-                                  f.Align == kExportAlignRight    ? office::EAlign::Right
-                                  : f.Align == kExportAlignCentre ? office::EAlign::Centre
-                                                                  : office::EAlign::Left,
-                                  ExportWidth(f.WidthText)});
-        sources_.push_back(f.SourceId);
-    }
-    inOrder_ = true;
-    for (std::size_t k = 0; k < sources_.size(); ++k) inOrder_ = inOrder_ && sources_[k] == static_cast<int>(k);
-    writer_ = std::make_unique<office::TSheetWriter>(target_, layout);
+    sheet_ = std::make_unique<TViewSheet>(target_, p);
     for (const auto& row : buffered_) {
         cells_.assign(row.begin(), row.end());
         Write(cells_);
@@ -160,26 +133,13 @@ void TTableSheet::Start() {
     buffered_.shrink_to_fit();
 }
 
-void TTableSheet::Write(std::span<const std::string_view> cells) {
-    // The view's columns as they stand (no parameters chose others): the
-    // line's cells go as they are.
-    if (inOrder_ && cells.size() >= sources_.size()) {
-        writer_->AddRow(cells.first(sources_.size()));
-        return;
-    }
-    row_.assign(sources_.size(), std::string_view());
-    for (std::size_t k = 0; k < sources_.size(); ++k) {
-        const auto source = static_cast<std::size_t>(sources_[k]);
-        if (source < cells.size()) row_[k] = cells[source];
-    }
-    writer_->AddRow(std::span<const std::string_view>(row_));
-}
+void TTableSheet::Write(std::span<const std::string_view> cells) { sheet_->Row(cells); }
 
 std::uint64_t TTableSheet::Finish() {
     if (captions_.empty()) throw ECorvelError(Format(texts::kSheetNoCaptions, {view_.Caption}));
     if (!started_) Start();
-    writer_->Commit();
-    return writer_->Rows();
+    sheet_->Commit();
+    return sheet_->Rows();
 }
 
 }  // namespace corvel::app

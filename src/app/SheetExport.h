@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "app/DataFolder.h"
+#include "app/ViewSheet.h"
 #include "model/ExportParameters.h"
-
-namespace corvel::office {
-class TSheetWriter;
-}
 
 // The export of a view's table to a workbook: the view's rows arrive as text
 // lines with tab-separated cells, the first line its captions (the form every
@@ -23,13 +20,6 @@ class TSheetWriter;
 // then those of a parameter file when one is given. Rows stream to the disk,
 // so a list of millions of rows needs little memory.
 namespace corvel::app {
-
-// Which view: the names its parameters are kept under and its caption.
-struct TSheetView {
-    std::string Form;
-    std::string Control;
-    std::string Caption;
-};
 
 struct TSheetOptions {
     std::optional<std::string> Title;  // default: the view's caption
@@ -65,12 +55,10 @@ class TTableSheet {
     TSheetOptions options_;
     std::vector<std::string> captions_;
     std::vector<std::vector<std::string>> buffered_;
-    std::vector<int> sources_;  // the view's column of each written column
-    bool inOrder_ = false;      // sources_ is 0, 1, 2, ...
     // The cells of the line at hand and of the row written, reused from line
     // to line.
-    std::vector<std::string_view> cells_, row_;
-    std::unique_ptr<office::TSheetWriter> writer_;
+    std::vector<std::string_view> cells_;
+    std::unique_ptr<TViewSheet> sheet_;
     bool started_ = false;
 };
 

@@ -110,6 +110,7 @@ TViewSheet::TViewSheet(const std::filesystem::path& target, const TExportParamet
         layout.Columns.push_back({f.Caption, AlignOf(f.Align), ExportWidth(f.WidthText)});
         sources_.push_back(f.SourceId);
     }
+    for (std::size_t k = 0; k < sources_.size(); ++k) inOrder_ = inOrder_ && sources_[k] == static_cast<int>(k);
     cells_.resize(sources_.size());
     fills_.resize(sources_.size());
     writer_ = std::make_unique<office::TSheetWriter>(target, std::move(layout));
@@ -132,6 +133,21 @@ void TViewSheet::Row(std::span<const std::string> viewCells, std::span<const std
         writer_->AddRow(cells_, fills_);
     else
         writer_->AddRow(cells_);
+}
+
+void TViewSheet::Row(std::span<const std::string_view> viewCells) {
+    // The view's columns as they stand (no parameters chose others): the
+    // cells go as they are.
+    if (inOrder_ && viewCells.size() >= sources_.size()) {
+        writer_->AddRow(viewCells.first(sources_.size()));
+        return;
+    }
+    views_.assign(sources_.size(), std::string_view());
+    for (std::size_t k = 0; k < sources_.size(); ++k) {
+        const auto source = static_cast<std::size_t>(sources_[k]);
+        if (source < viewCells.size()) views_[k] = viewCells[source];
+    }
+    writer_->AddRow(std::span<const std::string_view>(views_));
 }
 
 std::uint64_t TViewSheet::Rows() const { return writer_->Rows(); }

@@ -5,10 +5,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DataFolder.h"
-#include "app/SheetExport.h"
 #include "model/ExportParameters.h"
 
 namespace corvel::office {
@@ -20,6 +20,13 @@ class TSheetWriter;
 // settings file or in a parameter file (.exp), and the writing of the rows
 // with the parameters the person confirmed.
 namespace corvel::app {
+
+// Which view: the names its parameters are kept under and its caption.
+struct TSheetView {
+    std::string Form;
+    std::string Control;
+    std::string Caption;
+};
 
 // A cell without a fill colour.
 inline constexpr std::uint32_t kViewNoFill = 0xFFFFFFFFu;
@@ -70,13 +77,17 @@ class TViewSheet {
     // One row of the view: its cells by view column, and when not empty each
     // cell's fill (0xRRGGBB, kViewNoFill for none) in the same order.
     void Row(std::span<const std::string> viewCells, std::span<const std::uint32_t> viewFills = {});
+    // The same for cells that point into a line of text (no fills).
+    void Row(std::span<const std::string_view> viewCells);
     std::uint64_t Rows() const;
     // Writes the workbook and puts it in place of the target.
     void Commit();
 
   private:
     std::vector<int> sources_;
+    bool inOrder_ = true;  // sources_ is 0, 1, 2, ...
     std::vector<std::string> cells_;
+    std::vector<std::string_view> views_;
     std::vector<std::uint32_t> fills_;
     std::unique_ptr<office::TSheetWriter> writer_;
 };
