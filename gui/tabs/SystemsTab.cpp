@@ -19,6 +19,8 @@
 #include "ToolStrip.h"
 #include "dialogs/MultiStakeDialog.h"
 #include "dialogs/SystemDialog.h"
+#include "dialogs/WheelCheckDialog.h"
+#include "dialogs/WheelMakeDialog.h"
 #include "i18n/Texts.h"
 #include "model/Format.h"
 
@@ -96,6 +98,14 @@ void SystemsTab::BuildActions() {
                    std::all_of(selected.begin(), selected.end(), [](const auto* s) { return s->Mine; });
         },
         [this] { Delete(); });
+    auto* make = a.Add(
+        "SystemsMake", Q(texts::kWheelMakeAction), {}, Q(texts::kWheelMakeActionHint), [this] { return shown_; },
+        [this] { MakeSystem(); });
+    auto* check = a.Add(
+        "SystemsCheck", Q(texts::kWheelCheckAction), {}, Q(texts::kWheelCheckActionHint), [this] { return shown_; },
+        [this] { CheckSystem(); });
+    make->setIconText(Q(texts::kWheelMakeActionIcon));
+    check->setIconText(Q(texts::kWheelCheckActionIcon));
     // Playing needs numbers to play and a stakes file to write to.
     auto canPlay = [this] {
         return shown_ && !ctx_.Ws.Combinations().List().Current().Empty() && ctx_.Ws.Stakes().IsOpen();
@@ -107,14 +117,16 @@ void SystemsTab::BuildActions() {
     refresh->setIconText(Q(texts::kSystemsRefresh));
     all->setIconText(Q(texts::kSystemStakeAllIcon));
     filtered->setIconText(Q(texts::kSystemStakeFilterIcon));
-    menuActions_ = {refresh, download, add, prop, del, nullptr, all, filtered};
+    menuActions_ = {refresh, download, add, prop, del, nullptr, make, check, nullptr, all, filtered};
 
     auto* toolbar = new ToolStrip(this);
     toolbar->setObjectName(QStringLiteral("SystemsToolBar"));
     toolbar->AddGroup({refresh, download});
     toolbar->AddGroup({add, prop, del});
+    toolbar->AddGroup({make, check});
     toolbar->AddGroup({all, filtered});
-    view_->addActions({refresh, download, Separator(view_), add, prop, del, Separator(view_), all, filtered});
+    view_->addActions({refresh, download, Separator(view_), add, prop, del, Separator(view_), make, check,
+                       Separator(view_), all, filtered});
     connect(view_, &QAbstractItemView::doubleClicked, this, [this, prop] {
         ctx_.Actions.UpdateAll();
         if (prop->isEnabled()) prop->trigger();
@@ -321,6 +333,19 @@ void SystemsTab::Delete() {
     for (const net::TSystemInfo& s : systems)
         if (!ctx_.Ws.Library().DeleteSystem(s)) break;
     Refresh();
+}
+
+void SystemsTab::MakeSystem() {
+    WheelMakeDialog dialog(ctx_, window());
+    // A saved system joins the list at once, while the dialog stays open.
+    connect(&dialog, &WheelMakeDialog::systemSaved, this, &SystemsTab::Refresh);
+    dialog.exec();
+}
+
+void SystemsTab::CheckSystem() {
+    WheelCheckDialog dialog(ctx_, window());
+    if (!dialog.ChooseFile()) return;
+    dialog.exec();
 }
 
 void SystemsTab::Play(bool listOnly) {

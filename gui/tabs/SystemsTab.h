@@ -19,7 +19,9 @@ namespace corvel::gui {
 // list, the whole system or only the combinations the list holds, through
 // the multi-stake dialog. The catalogue's commands download the selected
 // systems, add one's own, show or edit a system's properties and delete
-// one's own; one's own rows are bold, the downloaded ones carry a mark.
+// one's own; one's own rows are bold, the downloaded ones carry a mark. Two
+// more make a system with the wheel generator (saved into the folder, the
+// list read anew) and check the promise of any system file.
 class SystemsTab : public QWidget {
     Q_OBJECT
   public:
@@ -57,6 +59,9 @@ class SystemsTab : public QWidget {
     void Add();
     void Properties();
     void Delete();
+    // The wheel generator's dialog, and the exact check of a system file.
+    void MakeSystem();
+    void CheckSystem();
     // The catalogue rows of the selection, in list order.
     std::vector<const app::TCatalogueSystem*> SelectedSystems() const;
     // The current row when it is a selected catalogue row, else the first one.
