@@ -17,28 +17,7 @@
 #include "model/GameConstants.h"
 
 namespace corvel::cli {
-namespace {
-
-std::string NumbersSourceText(app::TWheelNumbersSource source) {
-    switch (source) {
-        case app::TWheelNumbersSource::FileName:
-            return texts::kWheelNumbersFromName.Str();
-        case app::TWheelNumbersSource::Largest:
-            return texts::kWheelNumbersFromLargest.Str();
-        case app::TWheelNumbersSource::Given:
-            break;
-    }
-    return texts::kWheelNumbersGiven.Str();
-}
-
-// The covered share, cut (not rounded) to four decimals, so that a system
-// that misses a single set never reads as 100 percent.
-std::string CoverageText(const TWheelCheck& check) {
-    if (check.Verified) return "100";
-    return Format("%.4f", {std::floor(check.CoveragePercent() * 1e4) / 1e4});
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void WheelCommands::Register(CLI::App& systems) {
     make_ = systems.add_subcommand("make", texts::kCliSystemsMakeCommand.Str());
@@ -123,13 +102,13 @@ int WheelCommands::Check(Context& ctx) {
     std::ostream& out = ctx.io.Out;
     out << Format(texts::kCliWheelCheckFile, {file_}) << '\n'
         << Format(texts::kCliWheelCheckSize,
-                  {checked.Terms.Numbers, NumbersSourceText(checked.NumbersSource), checked.Lines})
+                  {checked.Terms.Numbers, app::WheelsService::NumbersSourceText(checked.NumbersSource), checked.Lines})
         << '\n';
     if (check.Verified)
         out << Format(texts::kCliWheelCheckVerified, {guarantee_, condition, check.Total}) << '\n';
     else
         out << Format(texts::kCliWheelCheckNotVerified, {guarantee_, condition, check.Uncovered, check.Total}) << '\n';
-    out << Format(texts::kCliWheelCheckCoverage, {CoverageText(check)}) << '\n';
+    out << Format(texts::kCliWheelCheckCoverage, {app::WheelsService::CoverageText(check)}) << '\n';
     if (!check.FirstUncovered.empty()) {
         out << texts::kCliWheelCheckUncovered.Str() << '\n';
         for (const TWheelTicket set : check.FirstUncovered) out << NumbersText(set) << '\n';

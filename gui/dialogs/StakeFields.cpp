@@ -35,6 +35,16 @@ QLineEdit* MakeCommentField(QDialog* dialog) {
     return field;
 }
 
+QSpinBox* NewNumberBox(QWidget* parent, const char* name, int minimum, int maximum, int value) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(minimum, maximum);
+    box->setValue(value);
+    // Small numbers need no wide boxes.
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return box;
+}
+
 QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));

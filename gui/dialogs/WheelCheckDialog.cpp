@@ -15,6 +15,7 @@
 #include "FileDialog.h"
 #include "GuiContext.h"
 #include "GuiText.h"
+#include "dialogs/StakeFields.h"
 #include "QtUiHooks.h"
 #include "app/UserOperation.h"
 #include "dialogs/WheelMakeDialog.h"
@@ -31,35 +32,6 @@ constexpr int kDefaultGuarantee = 3;
 // The frequencies of the numbers, this many to a line.
 constexpr std::size_t kFrequenciesPerLine = 8;
 
-// The covered share, cut (not rounded) to four decimals, so that a system
-// that misses a single set never reads as 100 percent.
-std::string CoverageText(const TWheelCheck& check) {
-    if (check.Verified) return "100";
-    return Format("%.4f", {std::floor(check.CoveragePercent() * 1e4) / 1e4});
-}
-
-std::string NumbersSourceText(app::TWheelNumbersSource source) {
-    switch (source) {
-        case app::TWheelNumbersSource::FileName:
-            return texts::kWheelNumbersFromName.Str();
-        case app::TWheelNumbersSource::Largest:
-            return texts::kWheelNumbersFromLargest.Str();
-        case app::TWheelNumbersSource::Given:
-            break;
-    }
-    return texts::kWheelNumbersGiven.Str();
-}
-
-QSpinBox* NewBox(QWidget* parent, const char* name, int minimum, int maximum, int value) {
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setRange(minimum, maximum);
-    box->setValue(value);
-    // Small numbers need no wide boxes.
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return box;
-}
-
 }  // namespace
 
 WheelCheckDialog::WheelCheckDialog(GuiContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
@@ -72,12 +44,12 @@ WheelCheckDialog::WheelCheckDialog(GuiContext& ctx, QWidget* parent) : QDialog(p
     browse->setObjectName(QStringLiteral("WheelCheckBrowse"));
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &WheelCheckDialog::ChooseFile);
-    numbers_ = NewBox(this, "WheelCheckNumbers", kNumbersFromFile, kMaxNumber, kNumbersFromFile);
+    numbers_ = NewNumberBox(this, "WheelCheckNumbers", kNumbersFromFile, kMaxNumber, kNumbersFromFile);
     numbers_->setSpecialValueText(Q(texts::kWheelCheckNumbersAuto));
     numbers_->setToolTip(Q(texts::kWheelCheckNumbersHint));
     numbers_->setStatusTip(Q(texts::kWheelCheckNumbersHint));
-    guarantee_ = NewBox(this, "WheelCheckGuarantee", 1, kNumbersPerDraw, kDefaultGuarantee);
-    condition_ = NewBox(this, "WheelCheckCondition", kDefaultGuarantee, kNumbersPerDraw, kDefaultGuarantee);
+    guarantee_ = NewNumberBox(this, "WheelCheckGuarantee", 1, kNumbersPerDraw, kDefaultGuarantee);
+    condition_ = NewNumberBox(this, "WheelCheckCondition", kDefaultGuarantee, kNumbersPerDraw, kDefaultGuarantee);
     TieConditionToGuarantee(guarantee_, condition_);
     check_ = new QPushButton(Q(texts::kWheelCheckRun), this);
     check_->setObjectName(QStringLiteral("WheelCheckRun"));
@@ -164,11 +136,12 @@ void WheelCheckDialog::ShowResult() {
     const TWheelTerms& t = c.Terms;
     QStringList lines;
     lines << Q(Format(texts::kWheelDescriptionName, {S(file_->text().trimmed())}))
-          << Q(Format(texts::kWheelCheckSize, {t.Numbers, NumbersSourceText(c.NumbersSource), c.Lines}))
+          << Q(Format(texts::kWheelCheckSize,
+                      {t.Numbers, app::WheelsService::NumbersSourceText(c.NumbersSource), c.Lines}))
           << Q(check.Verified
                    ? Format(texts::kWheelCheckVerified, {t.Guarantee, t.Condition, check.Total})
                    : Format(texts::kWheelCheckNotVerified, {t.Guarantee, t.Condition, check.Uncovered, check.Total}))
-          << Q(Format(texts::kWheelCheckCoverage, {CoverageText(check)}));
+          << Q(Format(texts::kWheelCheckCoverage, {app::WheelsService::CoverageText(check)}));
     if (!check.FirstUncovered.empty()) {
         lines << Q(texts::kWheelCheckUncovered);
         for (const TWheelTicket set : check.FirstUncovered) lines << Q(NumbersText(set));

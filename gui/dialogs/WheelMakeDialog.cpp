@@ -18,6 +18,7 @@
 
 #include "GuiContext.h"
 #include "GuiText.h"
+#include "dialogs/StakeFields.h"
 #include "QtUiHooks.h"
 #include "app/UserOperation.h"
 #include "i18n/Texts.h"
@@ -34,16 +35,6 @@ constexpr int kDefaultSeconds = 60;
 constexpr int kMaxSeconds = 24 * 3600;
 // The progress bar counts tenths of a second.
 constexpr int kBarSteps = 10;
-
-QSpinBox* NewBox(QWidget* parent, const char* name, int minimum, int maximum, int value) {
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setRange(minimum, maximum);
-    box->setValue(value);
-    // Small numbers need no wide boxes.
-    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return box;
-}
 
 QPushButton* NewButton(QWidget* parent, const char* name, const i18n::TextId& caption, const i18n::TextId& hint) {
     auto* button = new QPushButton(Q(caption), parent);
@@ -71,9 +62,9 @@ WheelMakeDialog::WheelMakeDialog(GuiContext& ctx, QWidget* parent) : QDialog(par
     setObjectName(QStringLiteral("WheelMakeDialog"));
     setWindowTitle(Q(texts::kWheelMakeTitle));
 
-    numbers_ = NewBox(this, "WheelNumbers", kNumbersPerDraw + 1, kMaxNumber, kDefaultNumbers);
-    guarantee_ = NewBox(this, "WheelGuarantee", 1, kNumbersPerDraw, kDefaultGuarantee);
-    condition_ = NewBox(this, "WheelCondition", kDefaultGuarantee, kNumbersPerDraw, kDefaultGuarantee);
+    numbers_ = NewNumberBox(this, "WheelNumbers", kNumbersPerDraw + 1, kMaxNumber, kDefaultNumbers);
+    guarantee_ = NewNumberBox(this, "WheelGuarantee", 1, kNumbersPerDraw, kDefaultGuarantee);
+    condition_ = NewNumberBox(this, "WheelCondition", kDefaultGuarantee, kNumbersPerDraw, kDefaultGuarantee);
     TieConditionToGuarantee(guarantee_, condition_);
     seed_ = new QLineEdit(this);
     seed_->setObjectName(QStringLiteral("WheelSeed"));
@@ -83,7 +74,7 @@ WheelMakeDialog::WheelMakeDialog(GuiContext& ctx, QWidget* parent) : QDialog(par
     seed_->setStatusTip(Q(texts::kWheelSeedHint));
     seed_->setMinimumWidth(seed_->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000000000")) + 16);
     seed_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    seconds_ = NewBox(this, "WheelSeconds", 1, kMaxSeconds, kDefaultSeconds);
+    seconds_ = NewNumberBox(this, "WheelSeconds", 1, kMaxSeconds, kDefaultSeconds);
 
     find_ = NewButton(this, "WheelFind", texts::kWheelFind, texts::kWheelFindHint);
     // Enter in a field starts the search, never closes the dialog.

@@ -1,5 +1,7 @@
 #include "app/WheelsService.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <system_error>
 
@@ -153,6 +155,23 @@ TCheckedWheel WheelsService::Check(const std::filesystem::path& file, std::optio
     checked.Lines = lines.size();
     checked.Check = CheckWheel(tickets, checked.Terms, listUncovered);
     return checked;
+}
+
+std::string WheelsService::CoverageText(const TWheelCheck& check) {
+    if (check.Verified) return "100";
+    return Format("%.4f", {std::floor(check.CoveragePercent() * 1e4) / 1e4});
+}
+
+std::string WheelsService::NumbersSourceText(TWheelNumbersSource source) {
+    switch (source) {
+        case TWheelNumbersSource::FileName:
+            return texts::kWheelNumbersFromName.Str();
+        case TWheelNumbersSource::Largest:
+            return texts::kWheelNumbersFromLargest.Str();
+        case TWheelNumbersSource::Given:
+            break;
+    }
+    return texts::kWheelNumbersGiven.Str();
 }
 
 }  // namespace corvel::app

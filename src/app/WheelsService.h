@@ -66,6 +66,11 @@ class WheelsService {
     static std::string BoundText(const TWheelMade& made);
     static std::string MethodText(const TWheelMade& made);
     static std::string EndText(const TWheelMade& made);
+    // The covered share of a check, cut (not rounded) to four decimals, so
+    // that a system that misses a single set never reads as 100 percent.
+    static std::string CoverageText(const TWheelCheck& check);
+    // Where the count of numbers of a checked system came from, in words.
+    static std::string NumbersSourceText(TWheelNumbersSource source);
 
     // Reads a system file and checks its promise "T if P" (P defaults to T)
     // over `numbers` numbers, else over the count its name gives, else over
