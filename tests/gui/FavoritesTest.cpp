@@ -88,6 +88,7 @@ TEST_F(FavoritesTest, TheManagerShowsTheGroupsAndTheirMethodsChecked) {
                     unchecked += d.Tree()->topLevelItem(g)->child(i)->checkState(0) == Qt::Checked ? 0 : 1;
             }
             total = d.Total()->text();
+            test::SavePicture(&d, "favorites.png");
             EXPECT_EQ(d.Tree()->topLevelItem(1)->text(0), U("{ sum } Сумма чисел тиража"));
             d.reject();
         },
@@ -268,6 +269,7 @@ TEST_F(FavoritesTest, TheDescriptionOpensAtTheMethodsRow) {
     int scrolled = 0;
     test::AnswerDialog<gui::HelpWindow>([&](gui::HelpWindow& help) {
         QTest::qWait(100);  // the browser goes to the row once it is shown
+        test::SavePicture(&help, "method-help.png");
         title = help.windowTitle();
         source = help.Browser()->source();
         scrolled = help.Browser()->verticalScrollBar()->value();
@@ -296,6 +298,7 @@ TEST_F(FavoritesTest, F1OpensTheTopicOfTheTabInFront) {
     Run("GetHelp");
     EXPECT_EQ(help->Browser()->source().fileName(), QStringLiteral("stats.html"));
     EXPECT_TRUE(help->Browser()->toPlainText().contains(U("Оставить выделенные")));
+    test::SavePicture(help, "help.png");
     window_->RightTabs()->setCurrentWidget(window_->Stakes());
     window_->Stakes()->View()->setFocus();
     QApplication::processEvents();
@@ -309,6 +312,7 @@ TEST_F(FavoritesTest, TheAboutDialogShowsTheVersionAndTheAddresses) {
     QString version;
     QStringList links;
     test::AnswerDialog<gui::AboutDialog>([&](gui::AboutDialog& about) {
+        test::SavePicture(&about, "about.png");
         version = about.VersionLabel()->text();
         links = about.Links();
         about.CloseButton()->click();
@@ -421,6 +425,7 @@ TEST_F(MessageViewerTest, MessagesStandApartABlankOneAddsNothing) {
     EXPECT_EQ(viewer->Text()->toPlainText(), U("Первое\n\nВторое\nв две строки"));
     EXPECT_EQ(viewer->Status()->text(), U("Всего сообщений: 2"));
     EXPECT_EQ(viewer->windowTitle(), U("Обновление"));
+    test::SavePicture(viewer, "messages.png");
     // Each message in its own colour.
     const QTextBlock second = viewer->Text()->document()->findBlockByNumber(2);
     EXPECT_EQ(second.begin().fragment().charFormat().foreground().color(), QColor(128, 0, 0));
