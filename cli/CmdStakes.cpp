@@ -142,10 +142,12 @@ class StakesCommand : public Command {
         if (clear_->parsed()) return Changed(OpenStakesForChange(ctx).Clear());
         if (deleteLogs_->parsed()) {
             LockDataFolder(ctx);
-            const TStakeLogsDeletion result = ctx.Workspace().Stakes().DeleteLogs();
-            if (result.Found == 0) throw CliFailure{kExitDataError, texts::kStakeLogsNotFound.Str()};
-            (result.Errors.empty() ? ctx.io.Out : ctx.io.Err) << TerminalText(StakeLogsDeletionText(result)) << '\n';
-            return result.Errors.empty() ? kExitOk : kExitDataError;
+            const TFileOperation deletion = ctx.Workspace().Stakes().DeleteLogs();
+            if (deletion.Total == 0 && deletion.Errors == 0)
+                throw CliFailure{kExitDataError, texts::kStakeLogsNotFound.Str()};
+            const bool whole = deletion.State == TOperationState::Completed;
+            (whole ? ctx.io.Out : ctx.io.Err) << TerminalText(StakeLogsDeletionText(deletion)) << '\n';
+            return whole ? kExitOk : kExitDataError;
         }
         if (check_->parsed()) {
             // Opening the folder checks the stakes whose draws are in; they count too.

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "GuiText.h"
+#include "HelpActions.h"
 #include "app/Version.h"
 #include "i18n/Texts.h"
 #include "model/Errors.h"
@@ -269,6 +270,12 @@ void MainWindow::BuildMenus() {
     addMenu(Q(texts::kMainWindowViewMenu),
             {graphsToggle, cardToggle, layoutToggle, weekToggle, tablesToggle, systemsToggle, nullptr,
              drawsTab_->ColourAction(), combsTab_->ColourAction()});
+    // Help: F1 opens the topic of the tab in front of the tab group that has
+    // the keyboard focus (the right one when neither has).
+    addMenu(Q(texts::kHelpMenu), CreateHelpActions(ctx_, this, [this]() -> QWidget* {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && left_->isAncestorOf(focus) ? left_->currentWidget() : right_->currentWidget();
+            }));
     file->addAction(exit);
     addActions(QList<QAction*>{exit});
 }

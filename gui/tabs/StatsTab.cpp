@@ -10,12 +10,14 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
 #include <vector>
 
 #include "ActionList.h"
+#include "FavoritesActions.h"
 #include "GuiText.h"
 #include "QtUiHooks.h"
 #include "SheetExportRun.h"
@@ -123,6 +125,10 @@ void StatsTab::BuildActions() {
         [this] { ExportViewToSheet(ctx_, table_, Q(texts::kMainWindowStats), kForm); });
     xls_->setIconText(Q(texts::kExportIcon));
     menuActions_ = {calc_, nullptr, prefetch_, totalLine_, nullptr, include_, exclude_, definition_, nullptr, xls_};
+    // The filters manager: favourites, captions and the method's description.
+    const QList<QAction*> favourites = CreateFavoritesActions(ctx_, this, [this] { return SelectedMethod(); });
+    favourites_ = favourites.front();
+    menuActions_ << nullptr << favourites;
 }
 
 void StatsTab::BuildLayout() {
@@ -153,8 +159,17 @@ void StatsTab::BuildLayout() {
     tools->AddGroup({definition_});
     tools->AddGroup({xls_});
 
+    auto* favourites = new QToolButton(this);
+    favourites->setObjectName(QStringLiteral("btFavorites"));
+    favourites->setText(Q(texts::kFiltersManagerButton));
+    favourites->setToolTip(favourites_->toolTip());
+    connect(favourites, &QToolButton::clicked, favourites_, &QAction::trigger);
+    connect(favourites_, &QAction::changed, favourites,
+            [this, favourites] { favourites->setEnabled(favourites_->isEnabled()); });
+
     auto* top = new QHBoxLayout;
     top->addWidget(methods_, 1);
+    top->addWidget(favourites);
     auto* windowLabel = new QLabel(Q(texts::kStatsTabWindowLabel), this);
     windowLabel->setBuddy(window_);
     top->addWidget(windowLabel);

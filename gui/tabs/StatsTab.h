@@ -94,6 +94,7 @@ class StatsTab : public QWidget {
     QAction* exclude_ = nullptr;
     QAction* definition_ = nullptr;
     QAction* xls_ = nullptr;
+    QAction* favourites_ = nullptr;
     QComboBox* methods_ = nullptr;
     QSpinBox* window_ = nullptr;
     QSplitter* splitter_ = nullptr;

@@ -146,6 +146,6 @@ bool ScenarioService::SwapWithNext(std::size_t index) {
     return Change({}, [&](TScriptList& list) { list.SwapWithNext(index); });
 }
 
-TStakeLogsDeletion ScenarioService::DeleteRunLogs() { return DeleteScenarioLogs(files_.Folder); }
+TFileOperation ScenarioService::DeleteRunLogs() { return DeleteScenarioLogs(files_.Folder); }
 
 }  // namespace corvel::app

@@ -49,9 +49,10 @@ class ScenarioService {
     bool ReplaceAll(std::vector<std::string> lines);
     bool SwapWithNext(std::size_t index);
 
-    // Deletes the run logs of the data folder (ScriptLog_*.txt); a file that
-    // cannot be deleted is named in the result and the others still go.
-    TStakeLogsDeletion DeleteRunLogs();
+    // Deletes the run logs of the data folder (ScriptLog_*.txt) and returns
+    // the journal of the deletion; a file that cannot be deleted is an error
+    // step of it and the others still go.
+    TFileOperation DeleteRunLogs();
 
   private:
     bool Change(std::string_view status, const std::function<void(TScriptList&)>& change);

@@ -189,7 +189,7 @@ std::optional<TGraph> StakesService::DrawProfitsGraph() const {
     return graph;
 }
 
-TStakeLogsDeletion StakesService::DeleteLogs() { return DeleteStakeLogs(files_.Folder); }
+TFileOperation StakesService::DeleteLogs() { return DeleteStakeLogs(files_.Folder); }
 
 std::int64_t StakesService::Check(std::int64_t first) {
     TStakeCheckResult result;

@@ -99,9 +99,10 @@ class StakesService {
     TStakesSummary Summary() const;
     // The profit per draw graph; nothing after an error (reported).
     std::optional<TGraph> DrawProfitsGraph() const;
-    // Deletes the stakes logs of the data folder; a file that cannot be
-    // deleted is named in the result and the others still go.
-    TStakeLogsDeletion DeleteLogs();
+    // Deletes the stakes logs of the data folder and returns the journal of
+    // the deletion; a file that cannot be deleted is an error step of it and
+    // the others still go.
+    TFileOperation DeleteLogs();
 
   private:
     bool Changing(std::string_view status, std::string_view failure, const std::function<void()>& change);

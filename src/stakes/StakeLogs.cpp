@@ -1,5 +1,7 @@
 #include "stakes/StakeLogs.h"
 
+#include <vector>
+
 #include "i18n/Texts.h"
 #include "model/FileIo.h"
 #include "model/Format.h"
@@ -21,8 +23,8 @@ bool IsScenarioLogName(const std::string& name) {
 }
 
 template <class IsLog>
-TStakeLogsDeletion DeleteLogFiles(const std::filesystem::path& folder, IsLog isLog) {
-    TStakeLogsDeletion result;
+TFileOperation DeleteLogFiles(const std::filesystem::path& folder, std::string_view mask, IsLog isLog) {
+    TFileOperation deletion(Format(texts::kJournalDeleting, {mask, folder.string()}));
     std::vector<std::filesystem::path> logs;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -32,38 +34,42 @@ TStakeLogsDeletion DeleteLogFiles(const std::filesystem::path& folder, IsLog isL
         if (entry.is_directory(typeError) || !isLog(entry.path().filename().string())) continue;
         logs.push_back(entry.path());
     }
+    deletion.Total = static_cast<std::int32_t>(logs.size());
     if (ec)
-        result.Errors.push_back(Format(texts::kStakeLogsSearchError, {folder.string(), SystemErrorText(ec.value())}));
-    result.Found = static_cast<int>(logs.size());
+        deletion.AddEntry(folder.string(),
+                          Format(texts::kStakeLogsSearchError, {folder.string(), SystemErrorText(ec.value())}),
+                          TStepKind::Error, kJournalErrorsAsWarnings);
     for (const std::filesystem::path& log : logs) {
-        std::error_code removeError;
+        std::error_code sizeError, removeError;
+        const std::uintmax_t size = std::filesystem::file_size(log, sizeError);
         if (std::filesystem::remove(log, removeError) && !removeError)
-            ++result.Deleted;
+            deletion.AddEntry(log.string(), {}, TStepKind::Done, kJournalErrorsAsWarnings, sizeError ? 0 : size);
         else
-            result.Errors.push_back(
-                Format(texts::kStakeLogNotDeleted, {log.string(), SystemErrorText(removeError.value())}));
+            deletion.AddEntry(log.string(),
+                              Format(texts::kStakeLogNotDeleted, {log.string(), SystemErrorText(removeError.value())}),
+                              TStepKind::Error, kJournalErrorsAsWarnings);
     }
-    return result;
+    deletion.End(TEmptyKind::Fine);
+    return deletion;
 }
 
 }  // namespace
 
-TStakeLogsDeletion DeleteStakeLogs(const std::filesystem::path& folder) {
-    return DeleteLogFiles(folder, IsStakeLogName);
+TFileOperation DeleteStakeLogs(const std::filesystem::path& folder) {
+    return DeleteLogFiles(folder, std::string(kGameStem) + "-*.log", IsStakeLogName);
 }
 
-TStakeLogsDeletion DeleteScenarioLogs(const std::filesystem::path& folder) {
-    return DeleteLogFiles(folder, IsScenarioLogName);
+TFileOperation DeleteScenarioLogs(const std::filesystem::path& folder) {
+    return DeleteLogFiles(folder, "ScriptLog_*.txt", IsScenarioLogName);
 }
 
-std::string StakeLogsDeletionText(const TStakeLogsDeletion& result) {
-    std::string text = Format(texts::kStakeLogsDeleted, {result.Deleted, result.Found});
+std::string StakeLogsDeletionText(const TFileOperation& deletion) {
+    std::string text = Format(texts::kStakeLogsDeleted, {deletion.Processed, deletion.Total});
     text += "\r\r";
-    if (result.Errors.empty()) {
-        text += texts::kStakeLogsAllDeleted;
-        return text;
-    }
-    for (std::size_t i = 0; i < result.Errors.size(); ++i) text += (i ? "\r" : "") + result.Errors[i];
+    std::string details;
+    for (const TOperationStep& step : deletion.Entries)
+        if (step.Kind != TStepKind::Done) details += (details.empty() ? "" : "\r") + step.Message;
+    text += details.empty() ? texts::kStakeLogsAllDeleted.Str() : details;
     return text;
 }
 

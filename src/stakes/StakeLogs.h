@@ -2,27 +2,25 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "model/OperationJournal.h"
 
 // Deleting the stakes logs: every file of the data folder named like a log
 // ("CorvelLotto_6x48-*.log", one per match count), whatever its number.
 namespace corvel {
 
-struct TStakeLogsDeletion {
-    int Found = 0;                    // log files found
-    int Deleted = 0;                  // of those, deleted
-    std::vector<std::string> Errors;  // one text per file that could not be deleted
-};
-
-// Deletes the log files of the folder; a file that cannot be deleted is
-// reported in Errors and the others are still deleted.
-TStakeLogsDeletion DeleteStakeLogs(const std::filesystem::path& folder);
+// Deletes the log files of the folder and returns the journal of the
+// deletion: Total is the number of logs found, each deleted log a done step
+// with its size, each one that stayed an error step whose message says why
+// (errors count as warnings: the state is "completed" or "with warnings").
+// A file that cannot be deleted does not keep the others.
+TFileOperation DeleteStakeLogs(const std::filesystem::path& folder);
 
 // The same for the scenario run logs ("ScriptLog_*.txt").
-TStakeLogsDeletion DeleteScenarioLogs(const std::filesystem::path& folder);
+TFileOperation DeleteScenarioLogs(const std::filesystem::path& folder);
 
 // What to show once the deletion ran: the summary, an empty line, and the
 // details (the files that stayed, with their errors).
-std::string StakeLogsDeletionText(const TStakeLogsDeletion& result);
+std::string StakeLogsDeletionText(const TFileOperation& deletion);
 
 }  // namespace corvel

@@ -155,7 +155,10 @@ void TStatList::SetFavoritesText(std::string_view text) {
 }
 
 void TStatList::LoadNames(const std::filesystem::path& file, bool withOptions, std::string_view language) {
-    const IniFile ini = IniFile::Load(file);
+    LoadNames(IniFile::Load(file), withOptions, language);
+}
+
+void TStatList::LoadNames(const IniFile& ini, bool withOptions, std::string_view language) {
     if (withOptions) {
         SetFavoritesText(ini.ReadString("FILTERS", "Favorites", GetFavoritesText()));
         Ordered = ini.ReadBool("FILTERS", "Ordered", Ordered);

@@ -14,6 +14,11 @@
 namespace corvel {
 
 class TCustomStat;
+class IniFile;
+
+// The language whose section STRINGS_<language> of the filter-names file holds
+// the user's captions.
+inline constexpr std::string_view kNamesLanguage = "RUS";
 
 // One registry entry: a method class with its parameter and the user's
 // settings for it.
@@ -80,9 +85,11 @@ class TStatList {
 
     // The filter-names file (.flt). Throw ECorvelError with the reason; the
     // registry keeps what was loaded before an error.
-    void LoadNames(const std::filesystem::path& file, bool withOptions, std::string_view language = "RUS");
+    void LoadNames(const std::filesystem::path& file, bool withOptions, std::string_view language = kNamesLanguage);
+    // The same from a file already read (and checked) as a whole.
+    void LoadNames(const IniFile& ini, bool withOptions, std::string_view language = kNamesLanguage);
     void SaveNames(const std::filesystem::path& file, bool withOptions, bool allCaptions,
-                   std::string_view language = "RUS") const;
+                   std::string_view language = kNamesLanguage) const;
 
   private:
     const TDrawsArray* draws_ = nullptr;
