@@ -295,5 +295,36 @@ TEST(Language, TheBuiltProgramStartsInTheStoredLanguage) {
     }
 }
 
+// A damaged module beside the program (a copy of the built program in a
+// folder of its own): the program starts with the module's good texts, the
+// refused ones stay Russian, and the report comes once (on standard error in
+// an unattended run, where a box would wait for nobody).
+TEST(Language, TheBuiltProgramReportsADamagedModuleOnce) {
+    test::TempDir program;
+    const auto copy = program / "corvel-lotto";
+    std::filesystem::copy_file(CORVEL_GUI_PATH, copy);
+    test::WriteBytes(program / "corvel-lotto_ENU.lng",
+                     "@Language=ENU\n@LCID=1033\n@Name=English (United States)\n"
+                     "DrawsDownloadRetry=Error downloading the draw archive from the website: \"%s\"\\r\\rTry again?\n"
+                     "MessageBoxError=Error %d\n");
+    test::TempDir dir;
+    test::CopySampleArchive(dir.path());
+    TProxySettings proxy;
+    proxy.ArchiveUrl = "https://127.0.0.1:1/archive";
+    SaveProxySettings(dir / "CorvelLotto_6x48.ini", proxy);
+
+    test::ChildProcess child(copy.string(), {"--data-dir", dir.path().string(), "/LOADONLY"},
+                             {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_NE(child.Wait(std::chrono::seconds(60)), -1) << child.Err();
+    const std::string err = child.Err();
+    EXPECT_NE(err.find("Error downloading the draw archive from the website"), std::string::npos) << err;
+    std::size_t reports = 0;
+    for (std::size_t at = err.find("corvel-lotto_ENU.lng"); at != std::string::npos;
+         at = err.find("corvel-lotto_ENU.lng", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << err;
+    EXPECT_NE(err.find("MessageBoxError"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace corvel
