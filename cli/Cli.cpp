@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "CliCommon.h"
+#include "CliLanguage.h"
 #include "CliParserTexts.h"
 #include "app/UserOperation.h"
 #include "i18n/Texts.h"
@@ -13,6 +14,8 @@
 namespace corvel::cli {
 
 int RunCli(const std::vector<std::string>& args, Io& io) {
+    // The parser's help is made of the texts: the language comes first.
+    if (const int rc = UseCliLanguage(args, io); rc != kExitOk) return rc;
     CLI::App parser{texts::kCliAbout.Str(), "corvel"};
     parser.require_subcommand(1);
     parser.set_help_flag("-h,--help", texts::kCliHelpOption.Str());
@@ -21,6 +24,8 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
     int lockWait = kDefaultLockWaitSeconds;
     parser.add_option("--lock-wait", lockWait, Format(texts::kCliLockWaitOption, {kDefaultLockWaitSeconds}))
         ->check(IntRange(0, 3600));
+    std::string language;  // taken before parsing (UseCliLanguage)
+    parser.add_option("--language", language, texts::kCliLanguageOption.Str());
 
     std::vector<std::unique_ptr<Command>> commands;
     for (auto make : {MakeDrawsCommand,  MakeAddDrawCommand, MakeEditDrawCommand,        MakeDeleteDrawCommand,

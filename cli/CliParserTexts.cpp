@@ -89,6 +89,13 @@ class RussianFormatter : public CLI::Formatter {
     }
 };
 
+// The last message of our own validators: it is in the language in use
+// already, whatever letters it is written in.
+std::string& LastValidatorMessage() {
+    static std::string message;
+    return message;
+}
+
 }  // namespace
 
 void UseRussianHelp(CLI::App& parser) {
@@ -130,7 +137,10 @@ void UseRussianHelp(CLI::App& parser) {
 
 std::string ParseErrorText(const CLI::ParseError& error) {
     const std::string what = error.what();
-    // Our own validators speak Russian already: their messages pass as they are.
+    // Our own validators speak the language in use already: their messages
+    // pass as they are.
+    const std::string& own = LastValidatorMessage();
+    if (!own.empty() && what.find(own) != std::string::npos) return what;
     for (unsigned char c : what)
         if (c >= 0x80) return what;
     for (const Translation& t : kTranslations) {
@@ -149,9 +159,14 @@ CLI::Validator IntRange(long long min, long long max) {
             const char* end = begin + input.size();
             if (begin != end && *begin == '+') ++begin;
             auto [stop, ec] = std::from_chars(begin, end, v);
-            if (ec != std::errc() || stop != end || begin == end) return Format(texts::kCliNotAnInteger, {input});
-            if (v < min || v > max) return Format(texts::kCliIntegerOutOfRange, {input, min, max});
-            return {};
+            std::string& message = LastValidatorMessage();
+            if (ec != std::errc() || stop != end || begin == end)
+                message = Format(texts::kCliNotAnInteger, {input});
+            else if (v < min || v > max)
+                message = Format(texts::kCliIntegerOutOfRange, {input, min, max});
+            else
+                return {};
+            return message;
         },
         description);
 }

@@ -17,6 +17,7 @@
 #include "i18n/Texts.h"
 #include "model/Errors.h"
 #include "model/Format.h"
+#include "LanguageMenu.h"
 #include "ListLayout.h"
 #include "ScenarioRunControl.h"
 #include "SettingsActions.h"
@@ -222,7 +223,9 @@ void MainWindow::BuildMenus() {
         ShowSumDistribution(this, view);
     });
     addMenu(Q(texts::kAnalysesMenu), {repeats, sums});
-    addMenu(Q(texts::kMainWindowSettingsMenu), CreateSettingsActions(ctx_, this));
+    QList<QAction*> settings = CreateSettingsActions(ctx_, this);
+    settings << nullptr << CreateLanguageMenu(ctx_, this)->menuAction();
+    addMenu(Q(texts::kMainWindowSettingsMenu), settings);
     auto* graphsToggle = actions_.Add("TabGraps", Q(texts::kMainWindowGraphsToggle), QKeySequence(), {}, nullptr,
                                       [this] { ShowGraphsTab(!right_->isTabVisible(right_->indexOf(graphsTab_))); });
     graphsToggle->setCheckable(true);

@@ -4,10 +4,13 @@ class QCoreApplication;
 
 namespace corvel::gui {
 
-// Loads Qt's own Russian texts (the buttons of message boxes, file dialogs,
-// the context menus of edit fields) from the catalogues the system ships, so
-// no English word of the toolkit shows in the window. False when the
-// catalogue is missing; the window then works with Qt's English texts.
-bool InstallQtTranslations(QCoreApplication& app);
+// Gives Qt's own texts (the buttons of message boxes, file dialogs, the
+// context menus of edit fields) and the locale of its dialogs (sizes, dates)
+// the language of the interface, whatever the system's locale says: for
+// Russian and the other languages, the catalogue the system ships
+// (qtbase_ru, ...); English needs none, Qt's own texts are English. A second
+// call replaces what the first installed. False when the catalogue is
+// missing; the window then shows Qt's English texts.
+bool InstallQtTranslations(QCoreApplication& app, int language = 1049);
 
 }  // namespace corvel::gui

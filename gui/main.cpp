@@ -15,6 +15,7 @@
 #include "QtTranslations.h"
 #include "Screenshot.h"
 #include "app/DataFolder.h"
+#include "app/Language.h"
 #include "app/ProcessList.h"
 #include "app/StartupSwitches.h"
 #include "i18n/Texts.h"
@@ -42,6 +43,12 @@ int main(int argc, char** argv) {
     const auto reportIt = std::find(args.begin(), args.end(), std::string("--report-startup"));
     const bool reportStartup = reportIt != args.end();
     if (reportStartup) args.erase(reportIt);
+    const auto switches = corvel::app::StartupSwitches::Parse(args);
+    const auto folder = corvel::app::ResolveDataFolder(switches.DataDir, corvel::app::ProgramFolder());
+    // The language comes first: every text shown from here on is in it.
+    const auto language = corvel::app::UseLanguage(
+        corvel::app::WantedLanguage(switches.NoLanguage, corvel::app::DataFiles{folder}.ViewSettings()),
+        corvel::app::AvailableLanguages(corvel::app::LanguageFolders(corvel::app::ProgramFolder())));
     // Without a display the program cannot show its window: say so plainly
     // instead of letting the toolkit abort.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -51,9 +58,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvel-lotto"));
-    corvel::gui::InstallQtTranslations(app);
+    corvel::gui::InstallQtTranslations(app, language.Language.Lcid);
 
-    const auto switches = corvel::app::StartupSwitches::Parse(args);
     // Started by the program itself to replace the running instance: wait
     // (about a minute at most) until that one has ended.
     if (switches.Restart &&
@@ -62,7 +68,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvel-lotto: %s\n", corvel::texts::kGuiPreviousInstanceRunning.Str().c_str());
         return 0;
     }
-    const auto folder = corvel::app::ResolveDataFolder(switches.DataDir, corvel::app::ProgramFolder());
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
 
@@ -71,6 +76,9 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     // The data are loaded once the window is on the screen.
     QTimer::singleShot(100, &window, [&] {
+        // A language module that could not be read whole: said once, and
+        // the program goes on with Russian for what it lacked.
+        if (language.HasReport()) window.Hooks().Warning(corvel::app::LanguageReportText(language));
         if (!window.Initialise()) {
             QApplication::exit(window.Workspace().UnattendedFailed() ? 1 : 0);
             return;

@@ -31,6 +31,7 @@ std::span<const TextId> AllTexts() {
 #include "i18n/TextsWheels.inc"
 #include "i18n/TextsLibrary.inc"
 #include "i18n/TextsHelp.inc"
+#include "i18n/TextsLanguage.inc"
 #undef CORVEL_TEXT
     };
     return kAll;

@@ -15,6 +15,7 @@ namespace corvel::texts {
 #include "i18n/TextsWheels.inc"
 #include "i18n/TextsLibrary.inc"
 #include "i18n/TextsHelp.inc"
+#include "i18n/TextsLanguage.inc"
 #undef CORVEL_TEXT
 
 // The generation modes 0..4 of the combination list, in order.

@@ -160,7 +160,7 @@ TEST(MainWindow, LoadOnlyProgramEndsByItselfAndReportsAFailedDownload) {
     SaveProxySettings(dir / "CorvelLotto_6x48.ini", proxy);
     const std::string before = test::ReadBytes(dir / "CorvelLotto_6x48.ldr");
     const test::GuiRun run =
-        test::RunGuiProgram({"--data-dir", dir.path().string(), "/LOADONLY"}, std::chrono::seconds(60));
+        test::RunGuiProgram({"--data-dir", dir.path().string(), "/LOADONLY", "no-language"}, std::chrono::seconds(60));
     ASSERT_TRUE(run.Ended) << "the program still waited after a minute: " << run.Err;
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_NE(run.Err.find("Ошибка загрузки архива тиражей с сайта"), std::string::npos) << run.Err;
