@@ -29,7 +29,7 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
                       MakeFilterCommand, MakeStakesCommand,  MakeScriptCommand,          MakeRatingsCommand,
                       MakeGraphCommand,  MakeSystemsCommand, MakeLibraryCommand,         MakeSheetCommand,
                       MakeTablesCommand, MakeRepeatsCommand, MakeSumDistributionCommand, MakeDetailsCommand,
-                      MakeCardCommand,   MakeLayoutCommand})
+                      MakeCardCommand,   MakeLayoutCommand,  MakeUpdateCommand})
         commands.push_back(make());
     std::vector<std::pair<CLI::App*, Command*>> registered;
     for (auto& c : commands) {

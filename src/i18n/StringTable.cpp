@@ -30,6 +30,7 @@ std::span<const TextId> AllTexts() {
 #include "i18n/TextsOffice.inc"
 #include "i18n/TextsWheels.inc"
 #include "i18n/TextsLibrary.inc"
+#include "i18n/TextsUpdate.inc"
 #undef CORVEL_TEXT
     };
     return kAll;

@@ -14,6 +14,7 @@ namespace corvel::texts {
 #include "i18n/TextsOffice.inc"
 #include "i18n/TextsWheels.inc"
 #include "i18n/TextsLibrary.inc"
+#include "i18n/TextsUpdate.inc"
 #undef CORVEL_TEXT
 
 // The generation modes 0..4 of the combination list, in order.
