@@ -21,6 +21,7 @@
 #include "SettingsActions.h"
 #include "StatusBarPanel.h"
 #include "SumDistributionWindow.h"
+#include "UpdateActions.h"
 #include "WindowPlacement.h"
 #include "dialogs/RepeatsDialog.h"
 #include "tabs/CardTab.h"
@@ -221,7 +222,7 @@ void MainWindow::BuildMenus() {
         ShowSumDistribution(this, view);
     });
     addMenu(Q(texts::kAnalysesMenu), {repeats, sums});
-    addMenu(Q(texts::kMainWindowSettingsMenu), CreateSettingsActions(ctx_, this));
+    addMenu(Q(texts::kMainWindowSettingsMenu), CreateSettingsActions(ctx_, this) << CreateUpdateActions(ctx_, this));
     auto* graphsToggle = actions_.Add("TabGraps", Q(texts::kMainWindowGraphsToggle), QKeySequence(), {}, nullptr,
                                       [this] { ShowGraphsTab(!right_->isTabVisible(right_->indexOf(graphsTab_))); });
     graphsToggle->setCheckable(true);

@@ -17,6 +17,7 @@
 #include "app/DataFolder.h"
 #include "app/ProcessList.h"
 #include "app/StartupSwitches.h"
+#include "app/UpdateService.h"
 #include "i18n/Texts.h"
 
 int main(int argc, char** argv) {
@@ -71,7 +72,10 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     // The data are loaded once the window is on the screen.
     QTimer::singleShot(100, &window, [&] {
-        if (!window.Initialise()) {
+        const bool running = window.Initialise();
+        // The program came up: a freshly installed version is kept.
+        corvel::app::ReportGoodStart();
+        if (!running) {
             QApplication::exit(window.Workspace().UnattendedFailed() ? 1 : 0);
             return;
         }
