@@ -1,5 +1,8 @@
 #include "app/UpdateService.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "app/UserOperation.h"
 #include "app/Version.h"
 #include "i18n/Texts.h"
@@ -73,6 +76,10 @@ std::string UpdateService::Fetch(const std::string& address, bool web, const std
         return bytes;
     }
     net::THttpOptions options;
+    // The check runs at start-up too: a service that does not answer must
+    // not hold the program up for long.
+    options.ConnectTimeout = std::chrono::seconds(5);
+    options.IdleTimeout = std::chrono::seconds(15);
     options.CAFile = caFile;
     options.MaxBytes = limit;
     options.Received = received;

@@ -129,5 +129,34 @@ TEST(UpdateCommand, ABuildFolderChecksButDoesNotInstall) {
     EXPECT_NE(r.Err.find("Программа запущена не из переносимой установки"), std::string::npos) << r.Err;
 }
 
+TEST(UpdatePackageScript, TakesRegularFilesOnlyAndSignsWithAnEd25519KeyOnly) {
+    test::TempDir dir;
+    fs::create_directories(dir / "release");
+    test::WriteBytes(dir / "release" / "a.txt", "a");
+    fs::create_symlink("/etc/passwd", dir / "release" / "link");
+    const std::string script = (test::update::ProjectDir() / "scripts" / "make-update-package").string();
+    const auto run = [&](const std::string& key) {
+        return test::update::RunTool(
+            "/usr/bin/env", {"python3", script, "--from", (dir / "release").string(), "--version", "1.0", "--key", key,
+                             "--out", (dir / "p.upd").string()});
+    };
+    auto r = run(test::update::TestPrivateKey().string());
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_NE(r.Err.find("only regular files go into a package"), std::string::npos) << r.Err;
+    fs::remove(dir / "release" / "link");
+    ASSERT_EQ(test::update::RunTool("/usr/bin/openssl", {"genpkey", "-algorithm", "EC", "-pkeyopt",
+                                                         "ec_paramgen_curve:P-256", "-out", (dir / "ec.pem").string()})
+                  .ExitCode,
+              0);
+    r = run((dir / "ec.pem").string());
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_FALSE(fs::exists(dir / "p.upd"));
+    // Without --config the section to publish is printed.
+    r = run(test::update::TestPrivateKey().string());
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_TRUE(r.Out.starts_with("[corvel-lotto]\nVerId=1.0.0.0\n")) << r.Out;
+    EXPECT_NE(r.Out.find("Size=" + std::to_string(fs::file_size(dir / "p.upd"))), std::string::npos) << r.Out;
+}
+
 }  // namespace
 }  // namespace corvel

@@ -149,6 +149,9 @@ class UpdateRefusal;
 // One way a package can be wrong, and the reason the installation gives.
 struct RefusalCase {
     const char* Name;
+    // Downloads made: a transfer or checksum failure is tried three times,
+    // a package that came whole but is refused once.
+    int Attempts;
     // Publishes the package and writes its announcement; gives the reason.
     std::function<std::string(UpdateRefusal&)> Prepare;
 };
@@ -171,6 +174,11 @@ TEST_P(UpdateRefusal, ChangesNothing) {
     ASSERT_EQ(check.Result, EUpdateCheck::Found) << testing::PrintToString(hooks_.Errors);
     EXPECT_FALSE(service.Install(*check.Offer));
     EXPECT_EQ(hooks_.Errors, (std::vector<std::string>{Format(texts::kUpdateInstallFailed, {reason})}));
+    const auto attempted = [&](int n) {
+        return std::count(hooks_.Statuses.begin(), hooks_.Statuses.end(), Format(texts::kUpdateDownloading, {n, 3}));
+    };
+    EXPECT_EQ(attempted(GetParam().Attempts), 1);
+    EXPECT_EQ(attempted(GetParam().Attempts + 1), 0);
     EXPECT_TRUE(hooks_.Warnings.empty());
     EXPECT_EQ(Snapshot(root_), before);
     EXPECT_FALSE(fs::exists(dir_ / "escaped.txt"));
@@ -183,7 +191,7 @@ std::string Damaged(const std::string& why) { return Format(texts::kUpdatePackag
 std::vector<RefusalCase> RefusalCases() {
     return {
 
-        RefusalCase{"TamperedByte",
+        RefusalCase{"TamperedByte", 1,
                     [](UpdateRefusal& f) {
                         // One byte changed after signing; the checksum made to fit, so only the signature tells.
                         std::string bytes = HandMadePackage("1.0.0.1", {{"prog", "new program", "755"}});
@@ -194,7 +202,7 @@ std::vector<RefusalCase> RefusalCases() {
                         f.Announce(fields);
                         return texts::kUpdateSignatureInvalid.Str();
                     }},
-        RefusalCase{"TamperedByteFailsTheChecksumFirst",
+        RefusalCase{"TamperedByteFailsTheChecksumFirst", 3,
                     [](UpdateRefusal& f) {
                         std::string bytes = HandMadePackage("1.0.0.1", {{"prog", "new program", "755"}});
                         f.Announce(f.Release("1.0.0.1", bytes));
@@ -202,13 +210,13 @@ std::vector<RefusalCase> RefusalCases() {
                         test::WriteBytes(f.Published("SelfUpdate_1.0.0.1.upd"), bytes);
                         return texts::kUpdateBadChecksum.Str();
                     }},
-        RefusalCase{"WrongKey",
+        RefusalCase{"WrongKey", 1,
                     [](UpdateRefusal& f) {
                         const auto [key, pub] = test::update::NewKeyPair(f.keys_.path());
                         f.Announce(f.Release("1.0.0.1", HandMadePackage("1.0.0.1", {{"prog", "x"}}), key));
                         return texts::kUpdateSignatureInvalid.Str();
                     }},
-        RefusalCase{"OldSignedPackageAnnouncedAsNew",
+        RefusalCase{"OldSignedPackageAnnouncedAsNew", 1,
                     [](UpdateRefusal& f) {
                         // A genuine older release replayed under a newer VerId.
                         TFields fields = f.Release("0.9.0.0", HandMadePackage("0.9.0.0", {{"prog", "old one"}}));
@@ -216,26 +224,26 @@ std::vector<RefusalCase> RefusalCases() {
                         f.Announce(fields);
                         return Format(texts::kUpdateVersionMismatch, {"0.9.0.0", "1.0.0.5"});
                     }},
-        RefusalCase{"SameVersionAgain",
+        RefusalCase{"SameVersionAgain", 1,
                     [](UpdateRefusal& f) {
                         TFields fields = f.Release("1.0.0.0", HandMadePackage("1.0.0.0", {{"prog", "again"}}));
                         f.Set(fields, "VerId", "1.0.0.1");
                         f.Announce(fields);
                         return Format(texts::kUpdateVersionMismatch, {"1.0.0.0", "1.0.0.1"});
                     }},
-        RefusalCase{"PathOutOfTheFolder",
+        RefusalCase{"PathOutOfTheFolder", 1,
                     [](UpdateRefusal& f) {
                         f.Announce(f.Release(
                             "1.0.0.1", HandMadePackage("1.0.0.1", {{"prog", "x"}, {"../../escaped.txt", "out"}})));
                         return Damaged(Format(texts::kUpdatePackageBadPath, {"../../escaped.txt"}));
                     }},
-        RefusalCase{"AbsolutePath",
+        RefusalCase{"AbsolutePath", 1,
                     [](UpdateRefusal& f) {
                         const std::string target = (f.keys_ / "escaped.txt").string();
                         f.Announce(f.Release("1.0.0.1", HandMadePackage("1.0.0.1", {{target, "out"}})));
                         return Damaged(Format(texts::kUpdatePackageBadPath, {target}));
                     }},
-        RefusalCase{"TruncatedDownload",
+        RefusalCase{"TruncatedDownload", 3,
                     [](UpdateRefusal& f) {
                         // The service sends the first half with a fitting Content-Length.
                         const std::string bytes = HandMadePackage("1.0.0.1", {{"prog", std::string(1000, 'p')}});
@@ -245,7 +253,7 @@ std::vector<RefusalCase> RefusalCases() {
                         return Format(texts::kUpdateTruncated, {Format(texts::kSizeBytes, {bytes.size() / 2}),
                                                                 Format(texts::kSizeBytes, {bytes.size()})});
                     }},
-        RefusalCase{"LargerThanAnnounced",
+        RefusalCase{"LargerThanAnnounced", 3,
                     [](UpdateRefusal& f) {
                         const std::string bytes = HandMadePackage("1.0.0.1", {{"prog", std::string(5000, 'p')}});
                         TFields fields = f.Release("1.0.0.1", bytes);
@@ -253,7 +261,7 @@ std::vector<RefusalCase> RefusalCases() {
                         f.Announce(fields);
                         return Format(texts::kUpdateTooLarge, {ByteSizeText(4096)});
                     }},
-        RefusalCase{"EndlessBody",
+        RefusalCase{"EndlessBody", 3,
                     [](UpdateRefusal& f) {
                         // 64 MiB without a Content-Length: cut off at the announced size.
                         TFields fields = f.Release("1.0.0.1", HandMadePackage("1.0.0.1", {{"prog", "x"}}));
@@ -262,7 +270,7 @@ std::vector<RefusalCase> RefusalCases() {
                         f.Announce(fields);
                         return Format(texts::kUpdateTooLarge, {ByteSizeText(100000)});
                     }},
-        RefusalCase{"PackageMissing", [](UpdateRefusal& f) {
+        RefusalCase{"PackageMissing", 3, [](UpdateRefusal& f) {
                         TFields fields = f.Release("1.0.0.1", HandMadePackage("1.0.0.1", {{"prog", "x"}}));
                         fs::remove(f.Published("SelfUpdate_1.0.0.1.upd"));
                         f.Announce(fields);
