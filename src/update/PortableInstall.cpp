@@ -161,8 +161,10 @@ std::optional<TCurrent> ReadCurrent(const fs::path& root) {
     return TCurrent{*version, folder};
 }
 
+// The version update-pending watches (the line "next="); the line
+// "previous=" is the launcher's.
 struct TPending {
-    std::string Previous, Next;
+    std::string Next;
 };
 
 std::optional<TPending> ReadPending(const fs::path& root) {
@@ -174,7 +176,6 @@ std::optional<TPending> ReadPending(const fs::path& root) {
     }
     TPending p;
     for (std::string_view line : SplitAny(text, "\n", true)) {
-        if (line.starts_with("previous=")) p.Previous = std::string(line.substr(9));
         if (line.starts_with("next=")) p.Next = std::string(line.substr(5));
     }
     return p;
@@ -362,7 +363,9 @@ void InstallVersion(const fs::path& root, const TPackage& package, const std::ve
         // An unconfirmed start of an earlier update means nothing for this one.
         if (::unlink((root / kTriedFile).c_str()) != 0 && errno != ENOENT) ThrowFileError(root / kTriedFile, errno);
         at();
-        WriteFileAtomically(root / kPendingFile, "previous=" + current->Version.Text() + "\nnext=" + name + "\n", 0644);
+        // The launcher goes back to the folder named here.
+        WriteFileAtomically(root / kPendingFile,
+                            "previous=" + current->Folder.filename().string() + "\nnext=" + name + "\n", 0644);
         at();
     } catch (...) {
         std::error_code ec;

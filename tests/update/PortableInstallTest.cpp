@@ -111,6 +111,17 @@ TEST(InstallVersion, StagesTheNewVersionBesideTheOldAndSwitchesToIt) {
     EXPECT_EQ(test::ReadBytes(root / kPendingFile), "previous=1.0.0.1\nnext=1.0.1.0\n");
 }
 
+TEST(InstallVersion, TheMarkerNamesThePreviousFolderAsItIsCalled) {
+    test::TempDir dir;
+    const fs::path root = dir / "inst";
+    MakeLayout(root, "1.0");
+    TSilentProgress progress;
+    InstallVersion(root, Package("1.0.0.1", {{"prog", true, "x"}}), {}, {}, progress);
+    // The launcher goes back to versions/<previous> itself.
+    EXPECT_EQ(test::ReadBytes(root / kPendingFile), "previous=1.0\nnext=1.0.0.1\n");
+    EXPECT_TRUE(fs::is_directory(root / "versions" / "1.0"));
+}
+
 TEST(InstallVersion, ALinkOfTheOldVersionNeverLeadsTheFilesOut) {
     test::TempDir dir;
     const fs::path root = dir / "inst";
