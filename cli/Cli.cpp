@@ -34,7 +34,8 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
                       MakeFilterCommand, MakeStakesCommand,  MakeScriptCommand,          MakeRatingsCommand,
                       MakeGraphCommand,  MakeSystemsCommand, MakeLibraryCommand,         MakeSheetCommand,
                       MakeTablesCommand, MakeRepeatsCommand, MakeSumDistributionCommand, MakeDetailsCommand,
-                      MakeCardCommand,   MakeLayoutCommand,  MakeFavouritesCommand,      MakeCaptionCommand})
+                      MakeCardCommand,   MakeLayoutCommand,  MakeFavouritesCommand,      MakeCaptionCommand,
+                       MakeUpdateCommand})
         commands.push_back(make());
     std::vector<std::pair<CLI::App*, Command*>> registered;
     for (auto& c : commands) {

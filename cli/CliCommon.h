@@ -79,6 +79,7 @@ std::unique_ptr<Command> MakeLayoutCommand();
 std::unique_ptr<Command> MakeTablesCommand();
 std::unique_ptr<Command> MakeFavouritesCommand();
 std::unique_ptr<Command> MakeCaptionCommand();
+std::unique_ptr<Command> MakeUpdateCommand();
 
 // Takes the per-folder lock that the desktop program holds, waiting up to
 // ctx.LockWait; every command that writes a data file of the folder calls it

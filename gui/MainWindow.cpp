@@ -23,6 +23,7 @@
 #include "SettingsActions.h"
 #include "StatusBarPanel.h"
 #include "SumDistributionWindow.h"
+#include "UpdateActions.h"
 #include "WindowPlacement.h"
 #include "dialogs/RepeatsDialog.h"
 #include "tabs/CardTab.h"
@@ -224,6 +225,7 @@ void MainWindow::BuildMenus() {
     });
     addMenu(Q(texts::kAnalysesMenu), {repeats, sums});
     QList<QAction*> settings = CreateSettingsActions(ctx_, this);
+    settings << CreateUpdateActions(ctx_, this);
     settings << nullptr << CreateLanguageMenu(ctx_, this)->menuAction();
     addMenu(Q(texts::kMainWindowSettingsMenu), settings);
     auto* graphsToggle = actions_.Add("TabGraps", Q(texts::kMainWindowGraphsToggle), QKeySequence(), {}, nullptr,

@@ -18,6 +18,7 @@
 #include "app/Language.h"
 #include "app/ProcessList.h"
 #include "app/StartupSwitches.h"
+#include "app/UpdateService.h"
 #include "i18n/Texts.h"
 
 int main(int argc, char** argv) {
@@ -79,7 +80,10 @@ int main(int argc, char** argv) {
         // A language module that could not be read whole: said once, and
         // the program goes on with Russian for what it lacked.
         if (language.HasReport()) window.Hooks().Warning(corvel::app::LanguageReportText(language));
-        if (!window.Initialise()) {
+        const bool running = window.Initialise();
+        // The program came up: a freshly installed version is kept.
+        corvel::app::ReportGoodStart();
+        if (!running) {
             QApplication::exit(window.Workspace().UnattendedFailed() ? 1 : 0);
             return;
         }

@@ -13,6 +13,7 @@
 #include "model/FileIo.h"
 #include "model/Format.h"
 #include "model/GameConstants.h"
+#include "update/PortableInstall.h"
 
 namespace corvel::app {
 
@@ -52,9 +53,10 @@ void EnsureDataFolder(const std::filesystem::path& folder) {
 }
 
 std::filesystem::path ProgramFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : exe.parent_path();
+    const std::filesystem::path folder = update::RunningProgramFolder();
+    // A release of a portable install lives in versions/<version>/; the data
+    // stay in the install folder, the same for every version.
+    return update::PortableRootOf(folder).value_or(folder);
 }
 
 std::filesystem::path DataFiles::Archive() const { return Folder / (std::string(kGameStem) + ".ldr"); }

@@ -32,7 +32,9 @@ void EnsureDataFolder(const std::filesystem::path& folder);
 // regular file, which no save replaces).
 std::string KeepUnreadableFileAside(const std::filesystem::path& file, std::string_view setAside);
 
-// The folder of the running program (from /proc/self/exe).
+// The folder of the running program (from /proc/self/exe); for a release of
+// a portable install (versions/<version>/ beside the link "current") the
+// install folder, where its data stay from version to version.
 std::filesystem::path ProgramFolder();
 
 // Names of the data files inside the data folder.

@@ -92,6 +92,7 @@ Workspace::StartResult Workspace::Start(const StartupSwitches& switches, const s
         else
             unattendedFailed_ = true;
     }
+    if (!switches.Unattended() && updateCheck_ && updateCheck_()) return StartResult::Finished;
     if (switches.FullRecreate) {
         statistics_.BuildPrefetchFiles(true, 0x1FFF);
         return StartResult::Finished;

@@ -95,6 +95,11 @@ class Workspace {
     // prefetch caches (all of them anew with "fullrecreate") and, for an
     // unattended run, the end.
     StartResult Start(const StartupSwitches& switches, const std::function<void()>& dataLoaded);
+    // The front end's update check at start-up, asked by Start before the
+    // prefetch caches in a run with somebody at the screen: true means a new
+    // version was installed and the program restarts, so the start-up ends
+    // there (Finished).
+    void SetStartupUpdateCheck(std::function<bool()> check) { updateCheck_ = std::move(check); }
 
   private:
     DataFiles files_;
@@ -115,6 +120,7 @@ class Workspace {
     ViewsService views_;
     DownloadService download_;
     bool unattendedFailed_ = false;
+    std::function<bool()> updateCheck_;
 };
 
 }  // namespace corvel::app

@@ -32,6 +32,7 @@ std::span<const TextId> AllTexts() {
 #include "i18n/TextsLibrary.inc"
 #include "i18n/TextsHelp.inc"
 #include "i18n/TextsLanguage.inc"
+#include "i18n/TextsUpdate.inc"
 #undef CORVEL_TEXT
     };
     return kAll;

@@ -16,6 +16,7 @@ namespace corvel::texts {
 #include "i18n/TextsLibrary.inc"
 #include "i18n/TextsHelp.inc"
 #include "i18n/TextsLanguage.inc"
+#include "i18n/TextsUpdate.inc"
 #undef CORVEL_TEXT
 
 // The generation modes 0..4 of the combination list, in order.

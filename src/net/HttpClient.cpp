@@ -91,15 +91,20 @@ void HttpGetToFile(std::string_view url, const std::filesystem::path& path, cons
     // The writer's temporary file goes unless Commit renames it over the
     // target, so every failure below leaves the old file alone.
     TAtomicFileWriter writer(path);
-    detail::RunTransfer(url, SettingsOf(options, true, kMaxFileBytes), nullptr,
-                        [&writer](std::string_view bytes) { writer.Write(bytes); });
+    std::uint64_t received = 0;
+    detail::RunTransfer(url, SettingsOf(options, true, kMaxFileBytes), nullptr, [&](std::string_view bytes) {
+        writer.Write(bytes);
+        if (options.Received) options.Received(received += bytes.size());
+    });
     writer.Commit();
 }
 
 std::string HttpGetText(std::string_view url, bool followRedirects, const THttpOptions& options) {
     std::string body;
-    detail::RunTransfer(url, SettingsOf(options, followRedirects, kMaxTextBytes), nullptr,
-                        [&body](std::string_view bytes) { body += bytes; });
+    detail::RunTransfer(url, SettingsOf(options, followRedirects, kMaxTextBytes), nullptr, [&](std::string_view bytes) {
+        body += bytes;
+        if (options.Received) options.Received(body.size());
+    });
     return body;
 }
 

@@ -83,6 +83,9 @@ struct THttpOptions {
     std::chrono::milliseconds IdleTimeout{30'000};
     // The body limit; 0: kMaxTextBytes for a text, kMaxFileBytes for a file.
     std::uint64_t MaxBytes = 0;
+    // Told the bytes of the body received so far after each piece (for a
+    // progress gauge); none: nobody is told.
+    std::function<void(std::uint64_t)> Received;
 };
 
 // The stop test of an engine progress, for THttpOptions::StopRequested. The

@@ -52,6 +52,8 @@ class TLibraryServer {
         return url;
     }
     static std::string CAFile() { return nettest::TTestServer::Get().CAFile(); }
+    // The folder the service sends as /files/.
+    std::filesystem::path FilesFolder() const { return dir_ / "files"; }
 
   private:
     TempDir dir_;
