@@ -35,7 +35,7 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
                       MakeGraphCommand,  MakeSystemsCommand, MakeLibraryCommand,         MakeSheetCommand,
                       MakeTablesCommand, MakeRepeatsCommand, MakeSumDistributionCommand, MakeDetailsCommand,
                       MakeCardCommand,   MakeLayoutCommand,  MakeFavouritesCommand,      MakeCaptionCommand,
-                       MakeUpdateCommand})
+                      MakeUpdateCommand})
         commands.push_back(make());
     std::vector<std::pair<CLI::App*, Command*>> registered;
     for (auto& c : commands) {

@@ -1,4 +1,4 @@
-// The English module's fragment for the texts of the filters manager, help,
+// The English module's lines for the texts of the filters manager, help,
 // about dialog, message viewer and journal: every text of the table has its
 // line, with the same placeholders, and the module's escapes decode.
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@ namespace {
 const std::filesystem::path kRoot = std::filesystem::path(CORVEL_GOLDEN_DIR) / ".." / "..";
 
 // "Identifier=Text" lines, the text decoded (\n \r \t \\).
-std::map<std::string, std::string> ReadFragment() {
-    std::ifstream in(kRoot / "lang" / "fragments" / "help-ENU.lng");
+std::map<std::string, std::string> ReadModule() {
+    std::ifstream in(kRoot / "lang" / "corvel-lotto_ENU.lng");
     std::map<std::string, std::string> lines;
     for (std::string line; std::getline(in, line);) {
         const std::size_t eq = line.find('=');
@@ -55,8 +55,7 @@ TEST(HelpTextsTranslation, EveryTextHasItsEnglishLineWithTheSamePlaceholders) {
         if (std::smatch m; std::regex_search(line, m, name)) ids.push_back(m[1]);
     ASSERT_GT(ids.size(), 100u);
 
-    const std::map<std::string, std::string> english = ReadFragment();
-    EXPECT_EQ(english.size(), ids.size());
+    const std::map<std::string, std::string> english = ReadModule();
     std::map<std::string, std::string> russian;
     for (const i18n::TextId& id : i18n::AllTexts()) russian[id.Key] = id.Russian;
     for (const std::string& id : ids) {
