@@ -95,10 +95,11 @@ std::vector<app::TViewColumn> ColumnsOf(const QAbstractItemModel* model, const Q
     return columns;
 }
 
-std::uint32_t FillOf(const QVariant& background) {
+// `base` is the list's own background colour (QRgb), read once per export.
+std::uint32_t FillOf(const QVariant& background, QRgb base) {
     if (!background.isValid()) return app::kViewNoFill;
     QColor colour;
-    if (background.canConvert<QBrush>() && background.userType() == QMetaType::QBrush) {
+    if (background.userType() == QMetaType::QBrush) {
         const QBrush brush = background.value<QBrush>();
         if (brush.style() == Qt::NoBrush) return app::kViewNoFill;
         colour = brush.color();
@@ -106,8 +107,7 @@ std::uint32_t FillOf(const QVariant& background) {
         colour = background.value<QColor>();
     }
     // A cell painted in the list's own background colour has no fill.
-    if (!colour.isValid() || colour.alpha() == 0 || colour.rgb() == QApplication::palette().color(QPalette::Base).rgb())
-        return app::kViewNoFill;
+    if (!colour.isValid() || colour.alpha() == 0 || colour.rgb() == base) return app::kViewNoFill;
     return static_cast<std::uint32_t>(colour.rgb() & 0xFFFFFFu);
 }
 
@@ -193,6 +193,7 @@ bool Export(GuiContext& ctx, QAbstractItemModel* model, QTableView* view, QWidge
         std::vector<std::string> cells(static_cast<std::size_t>(model->columnCount()));
         std::vector<std::uint32_t> fills(cells.size(), app::kViewNoFill);
         bool anyFill = false;
+        const QRgb base = QApplication::palette().color(QPalette::Base).rgb();
         int inStep = 0;
         for (const TRowRange& range : rows) {
             for (int r = range.first; r <= range.second; ++r) {
@@ -200,7 +201,7 @@ bool Export(GuiContext& ctx, QAbstractItemModel* model, QTableView* view, QWidge
                     if (source < 0 || source >= static_cast<int>(cells.size())) continue;
                     const QModelIndex index = model->index(r, source);
                     cells[static_cast<std::size_t>(source)] = S(index.data(Qt::DisplayRole).toString());
-                    const std::uint32_t fill = FillOf(index.data(Qt::BackgroundRole));
+                    const std::uint32_t fill = FillOf(index.data(Qt::BackgroundRole), base);
                     fills[static_cast<std::size_t>(source)] = fill;
                     anyFill = anyFill || fill != app::kViewNoFill;
                 }
