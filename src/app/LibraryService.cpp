@@ -5,6 +5,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "app/Language.h"
 #include "app/UserOperation.h"
 #include "app/Version.h"
 #include "i18n/Texts.h"
@@ -22,7 +23,6 @@ constexpr std::string_view kAppId = "CorvelLotto_6x48";
 // This program's own identifier in the catalogue: entries published with it
 // are usable here without being universal.
 constexpr std::string_view kAppGuid = kAppId;
-constexpr int kRussian = 1049;
 
 // Runs one catalogue operation: the status while it runs, and an error shown
 // as the operation's text with the message in place of its %s.
@@ -98,7 +98,7 @@ net::TServiceIdentity LibraryService::IdentityOf(const TServiceSettings& setting
     id.InstallationId = net::InstallationId();
     id.UserName = settings.UserName;
     id.UserMail = settings.UserMail;
-    id.LanguageId = kRussian;
+    id.LanguageId = CurrentLanguage().Lcid;  // the interface language in use
     id.AppGuid = kAppGuid;
     return id;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/Language.h"
 #include "app/UserOperation.h"
 #include "app/Version.h"
 #include "i18n/Texts.h"
@@ -19,9 +20,6 @@
 namespace corvel::app {
 namespace {
 
-// The language of the release note: the built-in Russian.
-constexpr int kLanguageId = 1049;
-constexpr std::string_view kLanguageAbbreviation = "RUS";
 constexpr int kDownloadAttempts = 3;
 constexpr std::uint64_t kMaxConfigBytes = 1u << 20;
 constexpr std::uint64_t kMaxNoteBytes = 1u << 20;
@@ -120,8 +118,8 @@ TUpdateCheck UpdateService::Check(const TUpdateSource& source, bool silent) {
         offer.CurrentVersion = CurrentVersion();
         offer.Note = texts::kUpdateNoteMissing.Str();
         // The first note that can be fetched; a missing one is no error.
-        for (const std::string& note :
-             update::NoteAddresses(address, offer.Release.VerId, kLanguageId, kLanguageAbbreviation)) {
+        for (const std::string& note : update::NoteAddresses(address, offer.Release.VerId, CurrentLanguage().Lcid,
+                                                             CurrentLanguage().Abbreviation)) {
             try {
                 const bool noteWeb = update::IsWebAddress(note).ValueOrThrow();
                 offer.Note = Cp1251ToUtf8(Fetch(note, noteWeb, caFile, kMaxNoteBytes));
