@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
@@ -36,6 +37,23 @@ inline void AnswerNextModal(std::function<void(QWidget*)> act, int attempts = 20
         }
         act(modal);
     });
+}
+
+// Chooses `path` in Qt's file dialog and accepts it as its open or save button
+// does. The dialog reads its folder in the background and may put its own
+// selection back when that ends, refusing the accept; then it is tried again
+// a little later. `accepted` runs once the dialog has closed (to answer what
+// opens next).
+inline void AcceptFileDialog(QFileDialog* files, const QString& path, std::function<void()> accepted = {},
+                             int attempts = 100) {
+    files->selectFile(path);
+    static_cast<QDialog*>(files)->accept();
+    if (!files->isVisible()) {
+        if (accepted) accepted();
+    } else if (attempts > 0) {
+        QTimer::singleShot(
+            20, files, [files, path, accepted, attempts] { AcceptFileDialog(files, path, accepted, attempts - 1); });
+    }
 }
 
 inline void PressInNextMessageBox(QMessageBox::StandardButton button) {

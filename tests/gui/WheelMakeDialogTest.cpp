@@ -291,8 +291,7 @@ TEST_F(WheelDialogs, TheCheckShowsTheCoverageTheFirstUncoveredSetsAndTheFrequenc
     test::AnswerNextModal([&file](QWidget* w) {
         auto* files = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(files, nullptr) << w->metaObject()->className();
-        files->selectFile(QString::fromStdString(file.string()));
-        static_cast<QDialog*>(files)->accept();  // as its open button does
+        test::AcceptFileDialog(files, QString::fromStdString(file.string()));
     });
     ASSERT_TRUE(d.ChooseFile());
     EXPECT_EQ(d.FileField()->text(), QString::fromStdString(file.string()));
@@ -419,13 +418,13 @@ TEST(WheelMakeFromTheTab, MakesSavesAndListsASmallSystemCoveringEveryTriple) {
     test::AnswerNextModal([&saved](QWidget* w) {
         auto* files = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(files, nullptr) << w->metaObject()->className();
-        test::AnswerDialog<gui::WheelCheckDialog>([](gui::WheelCheckDialog& d) {
-            ASSERT_TRUE(d.Check());
-            EXPECT_TRUE(d.ResultText()->toPlainText().contains(
-                QStringLiteral("Гарантия 3 из 3 выполняется (проверено наборов: 120).")));
+        test::AcceptFileDialog(files, QString::fromStdString(saved.string()), [] {
+            test::AnswerDialog<gui::WheelCheckDialog>([](gui::WheelCheckDialog& d) {
+                ASSERT_TRUE(d.Check());
+                EXPECT_TRUE(d.ResultText()->toPlainText().contains(
+                    QStringLiteral("Гарантия 3 из 3 выполняется (проверено наборов: 120).")));
+            });
         });
-        files->selectFile(QString::fromStdString(saved.string()));
-        static_cast<QDialog*>(files)->accept();  // as its open button does
     });
     window.Actions().UpdateAll();
     QAction* check = window.Actions().Find("SystemsCheck");
